@@ -1,0 +1,82 @@
+// The I/O package of the pass programs: numbered, buffered files over the DOS file layer.
+//   -2 "stdinput", -1 "stdoutput", 0 "stderror"; 1..9 bound to command-line arguments 1..9
+//   (at most 63 characters each; a missing argument leaves the name empty); a file opened by
+//   name gets a free number from 10 up.
+// Text files drop carriage returns and end at Ctrl-Z (26) when read, and get a carriage return
+// before each line feed when written; binary files are untranslated both ways.
+// Every failure throws IoError carrying the one line the program writes to standard error
+// ("** I/O error on file NAME: REASON"); runPass turns it into that line and exit status 1.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace iopkg {
+
+constexpr int stdInput = -2;
+constexpr int stdOutput = -1;
+constexpr int stdError = 0;
+constexpr int lastBoundFile = 9;
+constexpr std::size_t maxArgumentLength = 63;
+constexpr std::size_t maxLineLength = 127;  // characters of one getLine, line end included
+
+enum class Mode { read, write, readWrite };  // write creates or empties the file
+enum class Kind { text, binary };
+
+class IoError : public std::exception {
+public:
+    IoError(std::string fileName, std::string reason);
+    const char* what() const noexcept override { return line_.c_str(); }
+    const std::string& line() const { return line_; }  // without the line end
+
+private:
+    std::string line_;
+};
+
+class IoPackage {
+public:
+    IoPackage();
+    ~IoPackage();  // flushes and closes whatever is open; reports nothing
+    IoPackage(const IoPackage&) = delete;
+    IoPackage& operator=(const IoPackage&) = delete;
+
+    // Names files 1..9 after argv[1..9].
+    void bindArguments(int argc, const char* const* argv);
+    const std::string& name(int file) const;
+
+    void open(int file, Mode mode, Kind kind = Kind::text);        // a bound file by number
+    int openNamed(std::string_view name, Mode mode, Kind kind = Kind::text);
+    void close(int file);
+    void remove(int file);    // delete the (closed) file's name; "delete failed"
+    void flush(int file);
+    void flushAll();
+
+    int getChar(int file);    // next character, 0 at end of file
+    // Reads up to and including the line end, at most maxLineLength characters; returns the
+    // count stored in `buffer` (NUL-terminated, capacity maxLineLength + 1); 0 at end of file.
+    std::size_t getLine(int file, char* buffer);
+    // Skips blanks, tabs and line ends, reads an optional sign and decimal digits; `next` gets
+    // the character after the digits (0 at end of file). No digit: "invalid integer input".
+    long getInt(int file, int& next);
+    bool endOfFile(int file);
+
+    void putChar(int file, char c);
+    void putString(int file, std::string_view text);
+    void putInt(int file, long value, int width);     // right-aligned in `width`
+    void putWord(int file, std::uint16_t word);       // low byte first
+    void seek(int file, long long position);          // from the start of the file
+
+private:
+    struct File;
+    File& use(int file);
+    File* files_;
+};
+
+// Runs a pass program's body: IoError becomes its line on standard error and status 1.
+int runPass(const std::function<int()>& body);
+
+}  // namespace iopkg

@@ -1,0 +1,47 @@
+// The host side of the emulated screen and keyboard. The BIOS services act on a TextScreen;
+// a backend shows that screen somewhere and supplies keys. Two exist: the console (the host
+// terminal through ncurses) and the headless one driven by WENKEYS and WENSCREEN.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/bios/textscreen.h"
+
+namespace bios {
+
+// A key as the keyboard service delivers it: character code in the low byte, scan code in the
+// high byte. A key whose character code is 0 is known by its scan code alone.
+using KeyWord = std::uint16_t;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The program waits for a key: bring the host's view of `screen` up to date, then block
+    // until a key arrives. The headless backend ends the program (status 3) when its script
+    // has run out.
+    virtual KeyWord waitKey(const TextScreen& screen) = 0;
+
+    // Whether a key is waiting, without taking it.
+    virtual bool keyWaiting() = 0;
+
+    // Rows top..bottom moved by `count` rows (up when count > 0, down when count < 0); the
+    // screen already holds the result. Lets a terminal scroll instead of redrawing the rows.
+    virtual void rowsScrolled(const TextScreen& screen, int top, int bottom, int count) {
+        (void)screen; (void)top; (void)bottom; (void)count;
+    }
+
+    // Around a child program that uses the console: give the host terminal back, then take it
+    // again. What the child wrote stays visible until the screen is next shown.
+    virtual void releaseConsole(const TextScreen& screen) { (void)screen; }
+    virtual void reclaimConsole() {}
+
+    // The program ends by itself: leave the host terminal (or the screen file) as the screen is.
+    virtual void finish(const TextScreen& screen) { (void)screen; }
+};
+
+// The backend the environment runs with: headless when WENKEYS is set, else the console.
+std::unique_ptr<Backend> backendFromEnvironment();
+
+}  // namespace bios

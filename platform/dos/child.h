@@ -1,0 +1,32 @@
+// Starting a child program from a DOS command line, with no shell anywhere.
+//   Words are split at blanks. ">" name sends standard output to name (created or emptied),
+//   "2>" name does so for standard error, "2>&1" sends standard error where standard output
+//   goes; "nul:" is the null device. The first other word names the program; a name without an
+//   ending is tried with ".com" and then ".exe", first as named, then in each PATH directory.
+// The parent waits for the child; Ctrl-C and Ctrl-Break during the child never end the parent.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+struct CommandLine {
+    std::string program;                // DOS name as written
+    std::vector<std::string> arguments;
+    std::string standardOutput;         // empty: inherited
+    std::string standardError;          // empty: inherited
+    bool errorToOutput = false;         // "2>&1"
+};
+
+CommandLine parseCommandLine(std::string_view line);
+
+// The host path of the program to start, or empty when none is found.
+std::string findProgram(std::string_view dosName);
+
+// Run the command line and wait; the child's exit status, or 127 when it cannot be started
+// (program not found or not startable, or a redirection file cannot be opened).
+int runProgram(std::string_view line);
+
+}  // namespace dos

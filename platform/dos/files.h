@@ -1,0 +1,32 @@
+// DOS file handle services on mapped names. Handles are host file descriptors. Every call
+// reports failure to its caller (false, -1 or an empty optional; errno says why); none aborts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace dos {
+
+enum class Access { read, write, readWrite };  // write creates or empties the file
+
+int openFile(std::string_view dosName, Access access);  // -1 on failure
+int createFile(std::string_view dosName);                // create or empty, for writing
+bool closeFile(int handle);
+// Reads and writes retry on interruption and partial transfers; they return the byte count
+// (short only at end of file for reads) or -1.
+long readFile(int handle, void* buffer, std::size_t count);
+long writeFile(int handle, const void* buffer, std::size_t count);
+enum class SeekFrom { start, current, end };
+long long seekFile(int handle, long long offset, SeekFrom from);  // new position or -1
+
+bool deleteFile(std::string_view dosName);
+bool renameFile(std::string_view from, std::string_view to);
+bool fileExists(std::string_view dosName);
+bool makeDirectory(std::string_view dosName);
+
+// Modification time in nanoseconds since the epoch; empty when the file does not exist.
+std::optional<std::int64_t> modificationTime(std::string_view dosName);
+
+}  // namespace dos

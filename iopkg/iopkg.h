@@ -1,7 +1,14 @@
 // The I/O package of the pass programs: numbered, buffered files over the DOS file layer.
 //   -2 "stdinput", -1 "stdoutput", 0 "stderror"; 1..9 bound to command-line arguments 1..9
 //   (at most 63 characters each; a missing argument leaves the name empty); a file opened by
-//   name gets a free number from 10 up.
+//   name gets a free number from 10 up to lastFile.
+// Standard files are open from the start, as text files. A bound name longer than 63
+// characters is kept cut to 63 and cannot be opened ("unable to open file"), so that a cut name
+// never reaches another file. Reading a file opened only for writing, or writing one opened only
+// for reading, is an "operation on closed file". Failures of the host's reads, writes and seeks
+// are reported as "read failed", "write failed" and "seek failed".
+// Standard output is flushed before standard input is read and before a failure is reported;
+// standard error, and standard output on a terminal, are flushed after every put.
 // Text files drop carriage returns and end at Ctrl-Z (26) when read, and get a carriage return
 // before each line feed when written; binary files are untranslated both ways.
 // Every failure throws IoError carrying the one line the program writes to standard error
@@ -21,6 +28,7 @@ constexpr int stdInput = -2;
 constexpr int stdOutput = -1;
 constexpr int stdError = 0;
 constexpr int lastBoundFile = 9;
+constexpr int lastFile = 29;  // files 10..29: at most 20 opened by name at once
 constexpr std::size_t maxArgumentLength = 63;
 constexpr std::size_t maxLineLength = 127;  // characters of one getLine, line end included
 
@@ -48,7 +56,9 @@ public:
     void bindArguments(int argc, const char* const* argv);
     const std::string& name(int file) const;
 
-    void open(int file, Mode mode, Kind kind = Kind::text);        // a bound file by number
+    // A bound file by number (a closed named one is reopened under its name); a standard file
+    // is attached again to its host handle with the given kind, its mode being fixed.
+    void open(int file, Mode mode, Kind kind = Kind::text);
     int openNamed(std::string_view name, Mode mode, Kind kind = Kind::text);
     void close(int file);
     void remove(int file);    // delete the (closed) file's name; "delete failed"
@@ -67,16 +77,29 @@ public:
     void putChar(int file, char c);
     void putString(int file, std::string_view text);
     void putInt(int file, long value, int width);     // right-aligned in `width`
-    void putWord(int file, std::uint16_t word);       // low byte first
+    void putWord(int file, std::uint16_t word);       // low byte first, never translated
     void seek(int file, long long position);          // from the start of the file
 
 private:
     struct File;
     File& use(int file);
+    File& slot(int file);
+    void openSlot(File& f, Mode mode, Kind kind);
+    void flushFile(File& f);
+    bool refill(File& f);
+    bool nextByte(File& f, unsigned char& c);
+    void startWriting(File& f);
+    void putByte(File& f, unsigned char c);
+    void endPut(File& f);
+    [[noreturn]] void fail(const std::string& name, const char* reason);
     File* files_;
+    std::string noName_;
 };
 
 // Runs a pass program's body: IoError becomes its line on standard error and status 1.
 int runPass(const std::function<int()>& body);
+// The same, and then flushes every file of `io`, so that a failure of the last writes is
+// reported too.
+int runPass(IoPackage& io, const std::function<int()>& body);
 
 }  // namespace iopkg

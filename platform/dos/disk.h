@@ -23,4 +23,10 @@ struct FreeSpace {
 // `drive` is numbered 1 for A, 2 for B and so on (0, the default drive, is not used here).
 FreeSpace diskFreeSpace(int drive);
 
+// The three values for a file system of `totalBytes` with `freeBytes` available. Sectors are
+// 512 bytes; the cluster is the smallest of 1, 2, 4 ... 64 sectors that numbers the whole disk
+// in at most 65535 clusters; both counts are cut at 65535 clusters, so the free bytes said
+// never exceed 65535 * 64 * 512 (2 GB less 32 KB) and are rounded down to whole clusters.
+FreeSpace clampFreeSpace(std::uint64_t freeBytes, std::uint64_t totalBytes);
+
 }  // namespace dos

@@ -11,20 +11,23 @@ namespace dos {
 
 enum class Access { read, write, readWrite };  // write creates or empties the file
 
-int openFile(std::string_view dosName, Access access);  // -1 on failure
+int openFile(std::string_view dosName, Access access);  // -1 on failure (also for a directory)
 int createFile(std::string_view dosName);                // create or empty, for writing
 bool closeFile(int handle);
 // Reads and writes retry on interruption and partial transfers; they return the byte count
 // (short only at end of file for reads) or -1.
 long readFile(int handle, void* buffer, std::size_t count);
 long writeFile(int handle, const void* buffer, std::size_t count);
+// One read of at most `count` bytes (retried only on interruption), for buffered readers of
+// terminals and pipes: the count read (0 at end of file) or -1.
+long readSome(int handle, void* buffer, std::size_t count);
 enum class SeekFrom { start, current, end };
 long long seekFile(int handle, long long offset, SeekFrom from);  // new position or -1
 
 bool deleteFile(std::string_view dosName);
-bool renameFile(std::string_view from, std::string_view to);
-bool fileExists(std::string_view dosName);
-bool makeDirectory(std::string_view dosName);
+bool renameFile(std::string_view from, std::string_view to);  // an existing `to` is replaced
+bool fileExists(std::string_view dosName);                     // a file or directory of that name
+bool makeDirectory(std::string_view dosName);                  // fails when the name exists
 
 // Modification time in nanoseconds since the epoch; empty when the file does not exist.
 std::optional<std::int64_t> modificationTime(std::string_view dosName);

@@ -1,0 +1,127 @@
+// DOS file handle services over host file descriptors. Handles are opened close-on-exec, so a
+// child program sees only the standard handles it is given.
+#include "platform/dos/files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos/names.h"
+
+namespace dos {
+
+namespace {
+
+// Opens and refuses directories, which DOS cannot open as files.
+int openHost(std::string_view dosName, int flags) {
+    const std::string path = hostPath(dosName);
+    int handle;
+    do {
+        handle = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0) return -1;
+    struct stat status {};
+    if (::fstat(handle, &status) == 0 && S_ISDIR(status.st_mode)) {
+        ::close(handle);
+        errno = EISDIR;
+        return -1;
+    }
+    return handle;
+}
+
+}  // namespace
+
+int openFile(std::string_view dosName, Access access) {
+    switch (access) {
+    case Access::read: return openHost(dosName, O_RDONLY);
+    case Access::write: return openHost(dosName, O_WRONLY | O_CREAT | O_TRUNC);
+    case Access::readWrite: return openHost(dosName, O_RDWR);
+    }
+    errno = EINVAL;
+    return -1;
+}
+
+int createFile(std::string_view dosName) { return openFile(dosName, Access::write); }
+
+bool closeFile(int handle) {
+    // Linux releases the descriptor even when close is interrupted: never retry.
+    return ::close(handle) == 0 || errno == EINTR;
+}
+
+long readFile(int handle, void* buffer, std::size_t count) {
+    auto* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(handle, bytes + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(done);
+}
+
+long readSome(int handle, void* buffer, std::size_t count) {
+    ssize_t n;
+    do {
+        n = ::read(handle, buffer, count);
+    } while (n < 0 && errno == EINTR);
+    return static_cast<long>(n);
+}
+
+long writeFile(int handle, const void* buffer, std::size_t count) {
+    const auto* bytes = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(handle, bytes + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(done);
+}
+
+long long seekFile(int handle, long long offset, SeekFrom from) {
+    int whence = SEEK_SET;
+    if (from == SeekFrom::current) whence = SEEK_CUR;
+    if (from == SeekFrom::end) whence = SEEK_END;
+    return static_cast<long long>(::lseek(handle, static_cast<off_t>(offset), whence));
+}
+
+bool deleteFile(std::string_view dosName) {
+    if (isNullDevice(dosName)) {
+        errno = EACCES;
+        return false;
+    }
+    return ::unlink(hostPath(dosName).c_str()) == 0;
+}
+
+bool renameFile(std::string_view from, std::string_view to) {
+    return ::rename(hostPath(from).c_str(), hostPath(to).c_str()) == 0;
+}
+
+bool fileExists(std::string_view dosName) {
+    struct stat status {};
+    return ::stat(hostPath(dosName).c_str(), &status) == 0;
+}
+
+bool makeDirectory(std::string_view dosName) {
+    return ::mkdir(hostPath(dosName).c_str(), 0777) == 0;
+}
+
+std::optional<std::int64_t> modificationTime(std::string_view dosName) {
+    struct stat status {};
+    if (::stat(hostPath(dosName).c_str(), &status) != 0) return std::nullopt;
+    return std::int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec;
+}
+
+}  // namespace dos

@@ -1,0 +1,420 @@
+// The I/O package: each operation over a table of inputs, text and binary translation, buffer
+// boundaries, read/write patching, the exact failure lines, standard files and runPass.
+#include "iopkg/iopkg.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "tests/platform/dos/scratch.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using iopkg::Kind;
+using iopkg::Mode;
+
+class IoPkg : public ::testing::Test {
+protected:
+    // Opens a fresh file holding `bytes` for reading.
+    int input(const std::string& bytes, Kind kind) {
+        scratch::writeAll(dir.path() / "in", bytes);
+        return io.openNamed("in", Mode::read, kind);
+    }
+    std::string contents(const std::string& name) { return scratch::readAll(dir.path() / name); }
+    // The failure line of `action`, or "no failure".
+    template <typename Action>
+    std::string failure(Action action) {
+        try {
+            action();
+        } catch (const iopkg::IoError& e) {
+            return e.line();
+        }
+        return "no failure";
+    }
+
+    scratch::Directory dir;
+    scratch::WorkingDirectory cwd{dir.path()};
+    iopkg::IoPackage io;
+};
+
+std::string visible(const std::string& bytes) {
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (c >= 32 && c < 127) text += static_cast<char>(c);
+        else text += "\\x" + std::to_string(c);
+    }
+    return text;
+}
+
+struct ReadCase {
+    std::string bytes;
+    Kind kind;
+    std::string expected;  // the characters getChar hands back before the end
+};
+
+TEST_F(IoPkg, GetCharAndEndOfFile) {
+    const ReadCase cases[] = {
+        {"", Kind::text, ""},
+        {"ab", Kind::text, "ab"},
+        {"a\r\nb\r\n", Kind::text, "a\nb\n"},
+        {"a\rb\r\r", Kind::text, "ab"},
+        {"ab\x1a" "cd", Kind::text, "ab"},
+        {"\x1a", Kind::text, ""},
+        {"\r\r", Kind::text, ""},
+        {"a\r\n\x1a\xff", Kind::binary, "a\r\n\x1a\xff"},
+        {std::string("a\0b", 3), Kind::binary, std::string("a\0b", 3)},
+        {"\r", Kind::binary, "\r"},
+    };
+    for (const ReadCase& c : cases) {
+        const int file = input(c.bytes, c.kind);
+        std::string got;
+        while (!io.endOfFile(file)) got += static_cast<char>(io.getChar(file));
+        EXPECT_EQ(visible(got), visible(c.expected)) << visible(c.bytes);
+        EXPECT_EQ(io.getChar(file), 0) << visible(c.bytes);
+        EXPECT_TRUE(io.endOfFile(file)) << visible(c.bytes);
+        io.close(file);
+    }
+    const int file = input("\xe9", Kind::text);
+    EXPECT_EQ(io.getChar(file), 0xE9);  // characters above 127 come back positive
+}
+
+struct LineCase {
+    std::string bytes;
+    Kind kind;
+    std::vector<std::string> pieces;
+};
+
+TEST_F(IoPkg, GetLine) {
+    const std::string x126(126, 'x'), x127(127, 'x'), x200(200, 'x');
+    const LineCase cases[] = {
+        {"", Kind::text, {}},
+        {"abc\r\ndef", Kind::text, {"abc\n", "def"}},
+        {"\n\n", Kind::text, {"\n", "\n"}},
+        {x126 + "\n", Kind::text, {x126 + "\n"}},
+        {x127 + "\n", Kind::text, {x127, "\n"}},
+        {x200 + "\r\ny", Kind::text, {x127, std::string(73, 'x') + "\n", "y"}},
+        {"ab\x1a\ncd\n", Kind::text, {"ab"}},
+        {std::string("a\0b\r\n", 5), Kind::binary, {std::string("a\0b\r\n", 5)}},
+    };
+    for (const LineCase& c : cases) {
+        const int file = input(c.bytes, c.kind);
+        std::vector<std::string> pieces;
+        char buffer[iopkg::maxLineLength + 1];
+        while (std::size_t n = io.getLine(file, buffer)) {
+            EXPECT_EQ(buffer[n], '\0');
+            pieces.emplace_back(buffer, n);
+        }
+        EXPECT_EQ(pieces, c.pieces) << visible(c.bytes);
+        io.close(file);
+    }
+}
+
+struct IntCase {
+    std::string bytes;
+    std::vector<std::pair<long, int>> values;  // value and the character handed back
+    bool failsAfter;                            // one more getInt fails
+};
+
+TEST_F(IoPkg, GetInt) {
+    const IntCase cases[] = {
+        {"  42x", {{42, 'x'}}, true},
+        {"\n\t-7\n", {{-7, '\n'}}, true},
+        {"+5", {{5, 0}}, true},
+        {"12 34#", {{12, ' '}, {34, '#'}}, true},
+        {"\r\n007\r\n", {{7, '\n'}}, true},
+        {"32767 -32768 ", {{32767, ' '}, {-32768, ' '}}, true},
+        {"2147483648 ", {{2147483648L, ' '}}, true},
+        {"", {}, true},
+        {"   ", {}, true},
+        {"abc", {}, true},
+        {"-", {}, true},
+        {"+ 1", {}, true},
+        {"99999999999999999999", {}, true},
+    };
+    for (const IntCase& c : cases) {
+        scratch::writeAll(dir.path() / "n.txt", c.bytes);
+        const int file = io.openNamed("n.txt", Mode::read);
+        for (const auto& [value, next] : c.values) {
+            int handed = -1;
+            EXPECT_EQ(io.getInt(file, handed), value) << visible(c.bytes);
+            EXPECT_EQ(handed, next) << visible(c.bytes);
+        }
+        if (c.failsAfter) {
+            int handed = 0;
+            EXPECT_EQ(failure([&] { io.getInt(file, handed); }),
+                      "** I/O error on file n.txt: invalid integer input")
+                << visible(c.bytes);
+        }
+        io.close(file);
+    }
+}
+
+struct WriteCase {
+    const char* label;
+    Kind kind;
+    void (*write)(iopkg::IoPackage&, int);
+    std::string expected;
+};
+
+TEST_F(IoPkg, PutOperations) {
+    const WriteCase cases[] = {
+        {"putChar", Kind::text, [](iopkg::IoPackage& p, int f) { p.putChar(f, 'a'); p.putChar(f, '\n'); }, "a\r\n"},
+        {"putChar", Kind::binary, [](iopkg::IoPackage& p, int f) { p.putChar(f, 'a'); p.putChar(f, '\n'); }, "a\n"},
+        {"putString", Kind::text, [](iopkg::IoPackage& p, int f) { p.putString(f, "x\ny\r\n"); }, "x\r\ny\r\r\n"},
+        {"putString", Kind::binary, [](iopkg::IoPackage& p, int f) { p.putString(f, std::string("x\n\0\x1a", 4)); },
+         std::string("x\n\0\x1a", 4)},
+        {"putInt", Kind::text, [](iopkg::IoPackage& p, int f) { p.putInt(f, 42, 5); }, "   42"},
+        {"putInt", Kind::text, [](iopkg::IoPackage& p, int f) { p.putInt(f, -42, 2); }, "-42"},
+        {"putInt", Kind::text, [](iopkg::IoPackage& p, int f) { p.putInt(f, -1, 3); }, " -1"},
+        {"putInt", Kind::text, [](iopkg::IoPackage& p, int f) { p.putInt(f, 0, 0); }, "0"},
+        {"putInt", Kind::text, [](iopkg::IoPackage& p, int f) { p.putInt(f, 7, -3); }, "7"},
+        {"putInt", Kind::text, [](iopkg::IoPackage& p, int f) { p.putInt(f, -2147483647L - 1, 1); }, "-2147483648"},
+        {"putWord", Kind::binary, [](iopkg::IoPackage& p, int f) { p.putWord(f, 0x1234); p.putWord(f, 0xFF00); },
+         std::string("\x34\x12\x00\xff", 4)},
+        {"putWord", Kind::text, [](iopkg::IoPackage& p, int f) { p.putWord(f, 0x0D0A); }, "\n\r"},
+    };
+    for (const WriteCase& c : cases) {
+        const int file = io.openNamed("out", Mode::write, c.kind);
+        c.write(io, file);
+        io.close(file);
+        EXPECT_EQ(visible(contents("out")), visible(c.expected))
+            << c.label << (c.kind == Kind::text ? " text" : " binary");
+    }
+}
+
+TEST_F(IoPkg, WriteEmptiesAndBoundFilesReopen) {
+    scratch::writeAll(dir.path() / "out", "old contents");
+    const char* argv[] = {"pass", "out", "in"};
+    io.bindArguments(3, argv);
+    io.open(1, Mode::write);
+    io.putString(1, "new");
+    io.close(1);
+    EXPECT_EQ(contents("out"), "new");
+    io.open(1, Mode::read);
+    EXPECT_EQ(io.getChar(1), 'n');
+    io.open(1, Mode::read);  // opening again starts again
+    EXPECT_EQ(io.getChar(1), 'n');
+    io.remove(1);
+    EXPECT_FALSE(fs::exists(dir.path() / "out"));
+}
+
+TEST_F(IoPkg, SeekAndReadWritePatch) {
+    std::string program(20000, '.');
+    program.replace(19400, 9, "c:\\varisk");
+    scratch::writeAll(dir.path() / "hvc.com", program);
+    const int file = io.openNamed("hvc.com", Mode::readWrite, Kind::binary);
+    io.seek(file, 19401);
+    std::string path;
+    for (int i = 0; i < 8; ++i) path += static_cast<char>(io.getChar(file));
+    EXPECT_EQ(path, ":\\varisk");
+    io.seek(file, 19400);
+    io.putChar(file, 'D');
+    io.close(file);
+    program[19400] = 'D';
+    EXPECT_EQ(contents("hvc.com"), program);
+
+    // Without a seek, a write after reads lands where the reader stands, and a read after
+    // writes sees what follows them.
+    scratch::writeAll(dir.path() / "f", "0123456789");
+    const int f = io.openNamed("f", Mode::readWrite, Kind::binary);
+    EXPECT_EQ(io.getChar(f), '0');
+    EXPECT_EQ(io.getChar(f), '1');
+    io.putString(f, "AB");
+    EXPECT_EQ(io.getChar(f), '4');
+    io.seek(f, 9);
+    EXPECT_EQ(io.getChar(f), '9');
+    io.close(f);
+    EXPECT_EQ(contents("f"), "01AB456789");
+}
+
+TEST_F(IoPkg, MegabytesAcrossBufferBoundaries) {
+    // Every byte value, with CR LF pairs and Ctrl-Z placed across 64 KB buffer boundaries.
+    std::string bytes;
+    for (int i = 0; i < 3 * 1024 * 1024; ++i) bytes += static_cast<char>((i * 7) % 256);
+    const int out = io.openNamed("big", Mode::write, Kind::binary);
+    for (char c : bytes) io.putChar(out, c);
+    io.close(out);
+    ASSERT_EQ(contents("big"), bytes);
+    const int in = io.openNamed("big", Mode::read, Kind::binary);
+    std::string back;
+    while (!io.endOfFile(in)) back += static_cast<char>(io.getChar(in));
+    io.close(in);
+    EXPECT_TRUE(back == bytes);
+
+    std::string text(65535, 'a');
+    text += "\r\n";
+    text += std::string(65534, 'b') + "\n" + std::string(65535, 'c') + "\x1a" + "tail";
+    const int t = io.openNamed("text", Mode::write, Kind::binary);
+    io.putString(t, text);
+    io.close(t);
+    const int r = io.openNamed("text", Mode::read, Kind::text);
+    std::string read;
+    while (int c = io.getChar(r)) read += static_cast<char>(c);
+    EXPECT_TRUE(read == std::string(65535, 'a') + "\n" + std::string(65534, 'b') + "\n" + std::string(65535, 'c'));
+    io.close(r);
+
+    const int w = io.openNamed("crlf", Mode::write, Kind::text);
+    for (int i = 0; i < 100000; ++i) io.putString(w, "line\n");
+    io.close(w);
+    std::string expected;
+    for (int i = 0; i < 100000; ++i) expected += "line\r\n";
+    EXPECT_TRUE(contents("crlf") == expected);
+}
+
+TEST_F(IoPkg, Names) {
+    const std::string longName(70, 'n');
+    const char* argv[] = {"pass", "a.hv", "", longName.c_str()};
+    io.bindArguments(4, argv);
+    EXPECT_EQ(io.name(-2), "stdinput");
+    EXPECT_EQ(io.name(-1), "stdoutput");
+    EXPECT_EQ(io.name(0), "stderror");
+    EXPECT_EQ(io.name(1), "a.hv");
+    EXPECT_EQ(io.name(2), "");
+    EXPECT_EQ(io.name(3), std::string(63, 'n'));
+    EXPECT_EQ(io.name(4), "");
+    EXPECT_EQ(io.name(9), "");
+    EXPECT_EQ(io.name(10), "");
+    EXPECT_EQ(io.name(-3), "");
+    EXPECT_EQ(io.name(1000), "");
+    scratch::writeAll(dir.path() / "x", "");
+    EXPECT_EQ(io.openNamed("x", Mode::read), 10);
+    EXPECT_EQ(io.openNamed("x", Mode::read), 11);
+    io.close(10);
+    EXPECT_EQ(io.openNamed("x", Mode::read), 10);  // the lowest free number
+}
+
+struct FailureCase {
+    const char* label;
+    void (*action)(iopkg::IoPackage&);
+    std::string line;
+};
+
+TEST_F(IoPkg, FailureLines) {
+    scratch::writeAll(dir.path() / "r.txt", "abc");
+    fs::create_directory(dir.path() / "adir");
+    const std::string longArgument(64, 'L');
+    const FailureCase cases[] = {
+        {"missing argument", [](iopkg::IoPackage& p) { p.open(4, Mode::read); },
+         "** I/O error on file (null): unable to open file"},
+        {"empty argument", [](iopkg::IoPackage& p) { p.open(2, Mode::read); },
+         "** I/O error on file (null): unable to open file"},
+        {"missing file", [](iopkg::IoPackage& p) { p.open(1, Mode::read); },
+         "** I/O error on file missing.hv: unable to open file"},
+        {"read/write of a missing file", [](iopkg::IoPackage& p) { p.openNamed("nope", Mode::readWrite); },
+         "** I/O error on file nope: unable to open file"},
+        {"directory", [](iopkg::IoPackage& p) { p.openNamed("adir", Mode::read); },
+         "** I/O error on file adir: unable to open file"},
+        {"no such directory", [](iopkg::IoPackage& p) { p.openNamed("nodir\\x", Mode::write); },
+         "** I/O error on file nodir\\x: unable to open file"},
+        {"argument cut at 63", [](iopkg::IoPackage& p) { p.open(3, Mode::write); },
+         "** I/O error on file " + std::string(63, 'L') + ": unable to open file"},
+        {"unopened bound file", [](iopkg::IoPackage& p) { p.getChar(1); },
+         "** I/O error on file missing.hv: operation on closed file"},
+        {"number out of range", [](iopkg::IoPackage& p) { p.putChar(42, 'x'); },
+         "** I/O error on file (null): operation on closed file"},
+        {"negative number", [](iopkg::IoPackage& p) { p.getChar(-3); },
+         "** I/O error on file (null): operation on closed file"},
+        {"closed twice", [](iopkg::IoPackage& p) { int f = p.openNamed("r.txt", Mode::read); p.close(f); p.close(f); },
+         "** I/O error on file r.txt: operation on closed file"},
+        {"write to a read file", [](iopkg::IoPackage& p) { p.putChar(p.openNamed("r.txt", Mode::read), 'x'); },
+         "** I/O error on file r.txt: operation on closed file"},
+        {"read of a written file", [](iopkg::IoPackage& p) { p.getChar(p.openNamed("w.txt", Mode::write)); },
+         "** I/O error on file w.txt: operation on closed file"},
+        {"read of standard output", [](iopkg::IoPackage& p) { p.getChar(iopkg::stdOutput); },
+         "** I/O error on file stdoutput: operation on closed file"},
+        {"write to standard input", [](iopkg::IoPackage& p) { p.putString(iopkg::stdInput, "x"); },
+         "** I/O error on file stdinput: operation on closed file"},
+        {"closed standard error", [](iopkg::IoPackage& p) { p.close(iopkg::stdError); p.putChar(iopkg::stdError, 'x'); },
+         "** I/O error on file stderror: operation on closed file"},
+        {"bad integer", [](iopkg::IoPackage& p) { int n; p.getInt(p.openNamed("r.txt", Mode::read), n); },
+         "** I/O error on file r.txt: invalid integer input"},
+        {"21 named files", [](iopkg::IoPackage& p) {
+             for (int i = 0; i <= iopkg::lastFile - iopkg::lastBoundFile; ++i)
+                 p.openNamed("f" + std::to_string(i), Mode::write);
+         },
+         "** I/O error on file f20: too many assigned files"},
+        {"delete of a missing file", [](iopkg::IoPackage& p) { p.remove(1); },
+         "** I/O error on file missing.hv: delete failed"},
+        {"delete of the null device", [](iopkg::IoPackage& p) { p.remove(p.openNamed("nul", Mode::read)); },
+         "** I/O error on file nul: delete failed"},
+        {"delete of an unnamed file", [](iopkg::IoPackage& p) { p.remove(2); },
+         "** I/O error on file (null): delete failed"},
+        {"delete of a standard file", [](iopkg::IoPackage& p) { p.remove(iopkg::stdOutput); },
+         "** I/O error on file stdoutput: delete failed"},
+        {"write failure", [](iopkg::IoPackage& p) { int f = p.openNamed("/dev/full", Mode::write); p.putChar(f, 'x'); p.close(f); },
+         "** I/O error on file /dev/full: write failed"},
+        {"flush failure", [](iopkg::IoPackage& p) { p.putChar(p.openNamed("/dev/full", Mode::write), 'x'); p.flushAll(); },
+         "** I/O error on file /dev/full: write failed"},
+        {"negative seek", [](iopkg::IoPackage& p) { p.seek(p.openNamed("r.txt", Mode::read), -1); },
+         "** I/O error on file r.txt: seek failed"},
+    };
+    for (const FailureCase& c : cases) {
+        iopkg::IoPackage fresh;
+        const char* argv[] = {"pass", "missing.hv", "", longArgument.c_str()};
+        fresh.bindArguments(4, argv);
+        EXPECT_EQ(failure([&] { c.action(fresh); }), c.line) << c.label;
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / std::string(63, 'L')));
+    EXPECT_EQ(iopkg::IoError("", "delete failed").line(), "** I/O error on file (null): delete failed");
+}
+
+// Runs the iopass program with standard input from `input`; standard output and error are
+// collected.
+struct PassResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+PassResult runIoPass(const scratch::Directory& dir, std::vector<std::string> arguments, const std::string& input) {
+    scratch::writeAll(dir.path() / "stdin", input);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string in = dir / "stdin", out = dir / "stdout", err = dir / "stderr";
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    arguments.insert(arguments.begin(), HV_IOPASS);
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    int status = -1;
+    if (posix_spawn(&child, HV_IOPASS, &actions, nullptr, argv.data(), environ) == 0) {
+        waitpid(child, &status, 0);
+        status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return {status, scratch::readAll(out), scratch::readAll(err)};
+}
+
+TEST_F(IoPkg, StandardFilesAndRunPass) {
+    struct PassCase {
+        std::vector<std::string> arguments;
+        std::string input;
+        PassResult expected;
+    };
+    const PassCase cases[] = {
+        {{"copy"}, "a\r\nb\nc\x1a" "after", {0, "a\r\nb\r\nc", ""}},
+        {{"open", "missing.hv"}, "", {1, "partial\r\n", "** I/O error on file missing.hv: unable to open file\n"}},
+        {{"open"}, "", {1, "partial\r\n", "** I/O error on file (null): unable to open file\n"}},
+        {{"full"}, "", {1, "", "** I/O error on file /dev/full: write failed\n"}},
+        {{"prompt"}, "yes\n", {0, "reply? yes\r\n", ""}},
+        {{"status", "3"}, "", {3, "", ""}},
+    };
+    for (const PassCase& c : cases) {
+        const PassResult result = runIoPass(dir, c.arguments, c.input);
+        const std::string label = c.arguments.front() + (c.arguments.size() > 1 ? " " + c.arguments[1] : "");
+        EXPECT_EQ(result.status, c.expected.status) << label;
+        EXPECT_EQ(visible(result.out), visible(c.expected.out)) << label;
+        EXPECT_EQ(result.err, c.expected.err) << label;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// A child program for the tests of child start-up. Each argument is one action:
+//   status=N          end with exit status N
+//   touch=PATH        create PATH
+//   err=TEXT          write TEXT and a line end to standard error
+//   signals           write how SIGINT and SIGQUIT are handled and whether any signal is blocked
+//   interrupt-parent  send SIGINT and SIGQUIT to the parent
+//   anything else     write "arg:", the argument and a line end to standard output
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+const char* handling(int signal) {
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    if (current.sa_handler == SIG_DFL) return "default";
+    if (current.sa_handler == SIG_IGN) return "ignored";
+    return "caught";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);  // output in the order of the actions
+    int status = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word.starts_with("status=")) {
+            status = std::atoi(argv[i] + 7);
+        } else if (word.starts_with("touch=")) {
+            if (std::FILE* f = std::fopen(argv[i] + 6, "w")) std::fclose(f);
+        } else if (word.starts_with("err=")) {
+            std::fprintf(stderr, "%s\n", argv[i] + 4);
+        } else if (word == "signals") {
+            sigset_t blocked;
+            sigprocmask(SIG_BLOCK, nullptr, &blocked);
+            bool any = false;
+            for (int s = 1; s < NSIG; ++s) any = any || sigismember(&blocked, s) == 1;
+            std::printf("int=%s quit=%s blocked=%s\n", handling(SIGINT), handling(SIGQUIT),
+                        any ? "some" : "none");
+        } else if (word == "interrupt-parent") {
+            kill(getppid(), SIGINT);
+            kill(getppid(), SIGQUIT);
+        } else {
+            std::printf("arg:%s\n", argv[i]);
+        }
+    }
+    return status;
+}

@@ -15,6 +15,9 @@ struct TextScreen {
     std::array<std::uint8_t, rows * columns> attrs{};
     int cursorRow = 0;
     int cursorColumn = 0;
+    // The attribute bytes are TI Professional ones (set by the first TI video call); a display
+    // interprets them through tiToPcAttribute (platform/bios/attributes.h).
+    bool tiAttributes = false;
 
     std::uint8_t& charAt(int row, int column) { return chars[row * columns + column]; }
     std::uint8_t& attrAt(int row, int column) { return attrs[row * columns + column]; }

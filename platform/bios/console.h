@@ -1,0 +1,86 @@
+// The console backend: the emulated screen on the host terminal through ncurses.
+//
+// - Shown when the program waits for a key: only the cells that changed since the last time
+//   are sent; the glyphs of the PC character set as Unicode, PC colours in the PC palette, the
+//   intensity bit as a bright colour (or bold on an 8-colour terminal). Scrolls reach the
+//   terminal as scrolls, so moving a region by a line costs about a line of output.
+// - A terminal smaller than 80x25 shows "Terminal too small: 80x25 needed" until it is made
+//   large enough; keys typed meanwhile are not delivered, since nothing they do could be seen.
+//   A larger terminal shows the screen at its top left.
+// - Keys become PC (character, scan) words: raw mode (Ctrl-C is character 3), arrows, F1 to F4,
+//   Ins, Del, Home, End, Page Up/Down, Backspace (either code) as 8, Enter as 13, Tab, Esc after a
+//   short delay, Alt-C as ESC then "c" or as the 8-bit meta character, control keys, and typed
+//   Unicode characters that the PC character set has.
+// - Around a child program the terminal is handed back (curses mode ends, the child's output
+//   stays visible). While it is handed back, rows the program writes are printed as plain lines
+//   below the child's output and keys are read directly, so a "press a key" prompt works. Taking
+//   the terminal back redraws the whole screen at the next flush.
+// - finish() ends curses mode; SIGTERM, SIGHUP, SIGINT and SIGQUIT restore the terminal before
+//   the program dies.
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "platform/bios/backend.h"
+#include "platform/bios/textscreen.h"
+
+struct screen;  // the curses SCREEN
+
+namespace bios {
+
+class ConsoleBackend : public Backend {
+public:
+    // Takes the terminal; ends the program with status 1 and a message when it cannot.
+    ConsoleBackend();
+    ~ConsoleBackend() override;
+    ConsoleBackend(const ConsoleBackend&) = delete;
+    ConsoleBackend& operator=(const ConsoleBackend&) = delete;
+
+    KeyWord waitKey(const TextScreen& screen) override;
+    bool keyWaiting() override;
+    void rowsScrolled(const TextScreen& screen, int top, int bottom, int count) override;
+    void releaseConsole(const TextScreen& screen) override;
+    void reclaimConsole() override;
+    void finish(const TextScreen& screen) override;
+
+private:
+    static constexpr int cells = TextScreen::rows * TextScreen::columns;
+    static constexpr std::uint32_t unknownCell = 0xFFFFFFFF;
+
+    void flush(const TextScreen& screen);
+    bool tooSmall() const;
+    void showNotice();
+    void forgetShown() { shown_.fill(unknownCell); }
+    short pairFor(int foreground, int background);
+    int cellAttributes(std::uint8_t pcAttribute, short& pair);
+    std::optional<KeyWord> readCursesKey(bool wait);
+
+    // While the terminal is handed back.
+    void printChangedRows(const TextScreen& screen);
+    std::optional<KeyWord> readReleasedKey(bool wait);
+    void rawTerminal();
+    void shellTerminal();
+
+    ::screen* terminal_ = nullptr;
+    std::array<std::uint32_t, cells> shown_{};  // what the curses screen holds, per cell
+    std::array<short, 128> pairs_{};           // colour pair per (foreground 0-15, background)
+    short nextPair_ = 1;
+    bool colours_ = false;
+    bool brightColours_ = false;
+    bool noticeShown_ = false;
+    int shownLines_ = 0;  // the terminal size at the last flush
+    int shownColumns_ = 0;
+    bool released_ = false;
+    bool finished_ = false;
+    std::deque<KeyWord> queued_;
+    TextScreen printed_{};  // while handed back: the screen as last printed
+    termios shellModes_{};
+    bool rawNow_ = false;
+};
+
+}  // namespace bios

@@ -1,0 +1,26 @@
+// Decoding of the bytes a terminal sends for a key into a PC key word, for the times the console
+// is handed to a child program and curses is not reading the keyboard. Knows the sequences of
+// the usual terminals (xterm and its kin, the Linux console, screen/tmux) in both cursor-key
+// modes: arrows, F1 to F4, Ins, Del, Home, End, Page Up and Down; ESC then "c" is Alt-C;
+// UTF-8 characters become their PC codes.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "platform/bios/backend.h"
+
+namespace bios {
+
+// The next byte from the terminal, waiting at most `timeoutMs` milliseconds (-1: for ever);
+// -1 when none came.
+using ByteSource = std::function<int(int timeoutMs)>;
+
+// How long the bytes of one key sequence may lag behind its ESC.
+constexpr int escapeDelayMs = 25;
+
+// Reads one key. None when the bytes read are no key (an unknown sequence, a character the PC
+// character set lacks) or when no byte came within `firstTimeoutMs`.
+std::optional<KeyWord> decodeKey(const ByteSource& next, int firstTimeoutMs);
+
+}  // namespace bios

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 namespace editor {
 
@@ -100,6 +101,7 @@ LineStore::LineStore() : pools_(std::make_unique<Pools>()) {}
 
 LineStore::~LineStore() {
     // Messages live on the general heap; texts and records go with the slabs.
+    if (errorRecords_ == 0) return;
     for (LineRecord* r = header.next; r != nullptr; r = r->next) releaseErrors(r);
     for (LineRecord* r = savedLines; r != nullptr; r = r->next) releaseErrors(r);
 }
@@ -224,6 +226,7 @@ void LineStore::releaseErrors(LineRecord* line) {
     while (e != nullptr) {
         ErrorRecord* next = e->next;
         delete e;
+        --errorRecords_;
         e = next;
     }
     line->errors = nullptr;
@@ -264,7 +267,10 @@ bool LineStore::setText(LineRecord* line, std::string_view text) {
 
 ErrorRecord* LineStore::newError() {
     ErrorRecord* e = allowAllocation() ? new (std::nothrow) ErrorRecord : nullptr;
-    if (e == nullptr) outOfSpace = true;
+    if (e == nullptr)
+        outOfSpace = true;
+    else
+        ++errorRecords_;
     return e;
 }
 
@@ -315,11 +321,14 @@ std::string LineStore::checkInvariants() const {
     if (!currentSeen) return "currentLine is not in the chain";
     if (savedLines != nullptr && savedLines->prev != nullptr)
         return "the first saved line has a prev";
-    for (const LineRecord* s = savedLines; s != nullptr; s = s->next) {
-        if (s->errors != nullptr || s->marked) return "a saved line has messages or a mark";
-        for (const LineRecord* r = header.next; r != nullptr; r = r->next)
-            if (r == s) return "a saved line is in the text";
+    std::unordered_set<const LineRecord*> saved;
+    for (const LineRecord* r = savedLines; r != nullptr; r = r->next) {
+        if (r->errors != nullptr || r->marked) return "a saved line has messages or a mark";
+        if (!saved.insert(r).second) return "the saved lines form a loop";
     }
+    if (!saved.empty())
+        for (const LineRecord* r = header.next; r != nullptr; r = r->next)
+            if (saved.count(r) != 0) return "a saved line is in the text";
     return {};
 }
 

@@ -128,6 +128,7 @@ private:
     struct Pools;
     std::unique_ptr<Pools> pools_;
     long allocationsLeft_ = -1;
+    std::size_t errorRecords_ = 0;  // ErrorRecords allocated and not yet freed
 
     bool allowAllocation();
     void freeChain(LineRecord* first);

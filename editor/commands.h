@@ -1,0 +1,139 @@
+// The environment's program object: it owns the line store, the BIOS and terminal layer, the
+// window, the settings and the command state, and runs start-up, the main loop and the
+// commands. A test builds a fresh one around its own backend.
+//
+// The loop: read a command into commandBuffer (readCommand), work out its range (parseRange),
+// run the command selected by its first character (dispatchCommand, or dispatchMarking while
+// marking), until a command leaves exactly "Q" in commandBuffer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/linestore.h"
+#include "editor/settings.h"
+#include "editor/workfiles.h"
+#include "platform/bios/backend.h"
+#include "platform/bios/bios.h"
+#include "platform/dos/breakflag.h"
+#include "screen/terminal.h"
+#include "screen/window.h"
+
+namespace editor {
+
+// The lines a command applies to, rebuilt for every command.
+struct CommandRange {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    bool given = false;  // an address was typed
+};
+
+// Command characters that are not printable: the key codes the terminal layer delivers.
+namespace command {
+constexpr unsigned char ctrlC = 3;
+constexpr unsigned char nullCommand = 14;  // Ctrl-N: accepted everywhere, does nothing
+constexpr unsigned char ctrlR = 18;
+constexpr unsigned char ctrlZ = 26;
+constexpr unsigned char altC = 174;
+constexpr unsigned char upArrow = 200;
+constexpr unsigned char rightArrow = 205;
+constexpr unsigned char downArrow = 208;
+}  // namespace command
+
+class Editor {
+public:
+    // `settings` as built by buildSettings; the work number is claimed by run().
+    Editor(bios::Backend& backend, Settings settings);
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    // Start-up with the program's arguments (without the program name), the main loop, and
+    // the end-of-run screen. The exit status.
+    int run(const std::vector<std::string>& arguments);
+
+    // --- the main loop (commandloop.cpp) ---
+    void commandLoop();
+    void parseRange();
+    void parseAddress(std::int32_t& target);
+    void dispatchCommand();
+    void dispatchMarking();
+
+    // --- command-line input (commandinput.cpp) ---
+    void readCommand();
+
+    // --- file routines and commands (files.cpp, filecommands.cpp) ---
+    // Reads a file after line range.first; false when it could not be opened.
+    bool readFile(const std::string& name, bool reportNew);
+    // Writes lines range.first..range.last, replacing the file; false on any failure.
+    bool writeRange(const std::string& name);
+    void editCommand();
+    void readFileCommand();
+    void writeCommand();
+    void fileCommand();
+    void quitCommand();
+
+    // --- child programs (children.cpp) ---
+    // Starts a command line and waits: the child's exit status, 127 when it cannot start.
+    int runCommandLine(const std::string& line);
+    // The same for a child that writes to the console: the screen is handed over first and
+    // taken back after the user has seen the output.
+    int runCommandLineOnConsole(const std::string& line);
+
+    // --- movement and display (movecommands.cpp) ---
+    void gotoCommand();         // ";"
+    void lineUpDown();          // up and down arrows
+    void halfPage();            // "<", ">"
+    void placeWindow();         // "[", "]"
+    void showNumber();          // "="
+    void discardMessages();     // "X"
+    void showVersion();         // "V"
+    void redrawCommand();       // Ctrl-R
+    void colourCommand();       // Alt-C
+    void noOperation();         // "#", Ctrl-Z, "z", "G", "I", "Q", Ctrl-N
+    void badCommand();          // any other character
+    void notYetBuilt();         // commands of later work: answers as an unknown command
+
+    // --- marking mode (marking.cpp) ---
+    void markCommand();         // "m" outside marking mode: start at line first
+    void markMove();            // "+", "-", arrows, "<", ">" while marking
+    void endMarking();          // "m" while marking
+    void writeMarked();         // "w" while marking: write the marked range, end marking
+
+    // --- state ---
+    bios::Backend& backend;
+    bios::Bios bios;
+    dos::BreakFlag breakFlag;
+    screen::Terminal terminal;
+    LineStore store;
+    screen::Window window;
+    Settings settings;
+    WorkClaim workClaim;
+
+    std::string commandBuffer;
+    CommandRange range;
+    bool markingMode = false;
+    std::int32_t markStart = 0;
+
+    std::string fileName;           // at most 50 characters
+    std::string alternateFileName;  // at most 50 characters
+    std::string statusText;         // report of the last readFile
+    std::string pattern;            // remembered search pattern
+    std::string replacement;        // remembered replacement
+
+private:
+    void startUp(const std::vector<std::string>& arguments);
+    void cursorToCurrentRow();
+    bool writeLines(const std::string& name);
+};
+
+// The command characters as one-byte strings, for building commandBuffer.
+std::string commandText(unsigned char key);
+
+// main() of pcwen and tiwen: the backend from the environment, the settings from the program
+// file and the environment variables.
+int runEnvironment(int argc, char** argv);
+
+}  // namespace editor

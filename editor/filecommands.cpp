@@ -1,0 +1,140 @@
+// The file commands "e" (edit), "r" (read), "w" (write), "f" (file name) and "q" (quit), and
+// the rule that keeps a compiled program beside its source: "e" takes a program file that is
+// not older than the source as the current work program, "q" leaves the work program there.
+#include <string>
+
+#include "editor/commandlines.h"
+#include "editor/commands.h"
+#include "editor/filenames.h"
+#include "platform/dos/files.h"
+
+namespace editor {
+
+namespace {
+
+// Drops the command letter and takes the file name; false (after "?bad file name") when
+// characters are left over.
+bool takeName(std::string& buffer, screen::Window& window, std::string& name) {
+    buffer.erase(0, 1);
+    name = takeFileName(buffer);
+    if (!buffer.empty()) {
+        window.showError("?bad file name");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Editor::editCommand() {
+    std::string name;
+    if (!takeName(commandBuffer, window, name)) return;
+    if (store.textModified && store.lineCount > 0) {
+        window.showError("?no write");
+        window.showMessage(fileName);
+        store.textModified = false;
+        if (!name.empty()) alternateFileName = name;
+        return;
+    }
+    if (!name.empty()) {
+        alternateFileName = fileName;
+        fileName = name;
+    } else if (!alternateFileName.empty()) {
+        std::swap(fileName, alternateFileName);
+    }
+    if (fileName.empty()) {
+        window.showError("?no file name");
+        return;
+    }
+    window.resetWindow();  // the window must not look at the lines freed here
+    store.emptyText();
+    // The empty text's frame is drawn before reading, so that the reports of the read
+    // ("?new file" above all) are not wiped by the frame drawn for an empty window.
+    window.updateWindow();
+    readFile(fileName, true);
+    window.resetWindow();
+    window.updateWindow();
+    window.showMessage(statusText);
+    store.textModified = false;
+
+    const std::string program = programFileName(fileName);
+    const auto sourceTime = dos::modificationTime(fileName);
+    const auto programTime = dos::modificationTime(program);
+    store.programCurrent = false;
+    if (sourceTime && programTime && *programTime >= *sourceTime) {
+        runCommandLine(commandlines::removeWorkProgram(settings));
+        store.programCurrent =
+            runCommandLine(commandlines::copyProgramToWork(settings, program)) == 0;
+    }
+    // Not built yet: when the last error file named other files, the work error file is read
+    // again here so that its messages about this file attach to its lines.
+}
+
+void Editor::readFileCommand() {
+    std::string name;
+    if (!takeName(commandBuffer, window, name)) return;
+    if (name.empty()) {
+        window.showError("?no file name");
+        return;
+    }
+    readFile(name, false);
+    store.gotoLine(range.first + 1);
+    window.resetWindow();
+    window.updateWindow();
+    window.showMessage(statusText);
+    store.textModified = true;
+    store.programCurrent = false;
+    window.showLineMessages();
+}
+
+void Editor::writeCommand() {
+    std::string name;
+    if (!takeName(commandBuffer, window, name)) return;
+    if (!range.given) {
+        range.first = 1;
+        range.last = store.lineCount;
+    }
+    bool written = false;
+    if (!name.empty()) {
+        if (fileName.empty()) fileName = name;
+        written = writeRange(name);
+    } else if (!fileName.empty()) {
+        written = writeRange(fileName);
+    } else {
+        window.showError("?no file name");
+    }
+    if (written && range.first == 1 && range.last == store.lineCount)
+        store.textModified = false;
+}
+
+void Editor::fileCommand() {
+    std::string name;
+    if (!takeName(commandBuffer, window, name)) return;
+    if (!name.empty()) {
+        fileName = name;
+        store.textModified = true;
+    } else if (!fileName.empty()) {
+        window.showMessage(fileName);
+    } else {
+        window.showError("?no file name");
+    }
+}
+
+void Editor::quitCommand() {
+    if (store.textModified && store.lineCount > 0) {
+        window.showError("?no write");
+        window.showMessage(fileName);
+        store.textModified = false;
+        commandBuffer.assign(1, ' ');
+        return;
+    }
+    if (store.programCurrent && !fileName.empty()) {
+        const std::string program = programFileName(fileName);
+        runCommandLine(commandlines::removeProgram(program));
+        runCommandLine(commandlines::copyWorkToProgram(settings, program));
+    }
+    runCommandLine(commandlines::removeWorkFiles(settings));
+    commandBuffer.assign(1, 'Q');
+}
+
+}  // namespace editor

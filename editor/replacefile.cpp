@@ -1,0 +1,145 @@
+// Safe replacement of a file: temporary file, fsync, rename.
+#include "editor/replacefile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos/names.h"
+
+namespace editor {
+
+namespace {
+
+constexpr std::size_t bufferBytes = 1 << 18;
+
+std::string directoryOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+mode_t creationMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+ReplacingFile::~ReplacingFile() { abandon(); }
+
+void ReplacingFile::abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+bool ReplacingFile::open(std::string_view dosName) {
+    abandon();
+    failed_ = false;
+    used_ = 0;
+    buffer_.resize(bufferBytes);
+    target_ = dos::hostPath(dosName);
+
+    struct stat link {};
+    if (::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(target_.c_str(), resolved) != nullptr) target_ = resolved;
+    }
+    struct stat old {};
+    const bool exists = ::stat(target_.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return false;
+    inPlace_ = (exists && !S_ISREG(old.st_mode)) || (!exists && ::lstat(target_.c_str(), &link) == 0);
+    if (inPlace_) {
+        // Devices, pipes, and a link whose target does not exist yet: written directly.
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        return fd_ >= 0;
+    }
+    if (exists && ::access(target_.c_str(), W_OK) != 0) return false;
+
+    std::string pattern = directoryOf(target_) + "/." + baseOf(target_) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) return false;
+    temporary_ = name.data();
+    if (exists) {
+        if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+            // Not the owner: the file gets ours, as any rewrite by this user would.
+        }
+        if (::fchmod(fd_, old.st_mode & 07777) != 0) {
+            abandon();
+            return false;
+        }
+    } else if (::fchmod(fd_, creationMode()) != 0) {
+        abandon();
+        return false;
+    }
+    return true;
+}
+
+bool ReplacingFile::flush() {
+    std::size_t done = 0;
+    while (done < used_) {
+        const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failed_ = true;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    used_ = 0;
+    return true;
+}
+
+bool ReplacingFile::write(std::string_view bytes) {
+    if (failed_ || fd_ < 0) return false;
+    while (!bytes.empty()) {
+        if (used_ == buffer_.size() && !flush()) return false;
+        const std::size_t n = std::min(bytes.size(), buffer_.size() - used_);
+        std::memcpy(buffer_.data() + used_, bytes.data(), n);
+        used_ += n;
+        bytes.remove_prefix(n);
+    }
+    return true;
+}
+
+bool ReplacingFile::commit() {
+    if (fd_ < 0 || failed_ || !flush()) {
+        abandon();
+        return false;
+    }
+    if (!inPlace_ && ::fsync(fd_) != 0) {
+        abandon();
+        return false;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+        abandon();
+        return false;
+    }
+    if (inPlace_) return true;
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        abandon();
+        return false;
+    }
+    temporary_.clear();
+    return true;
+}
+
+}  // namespace editor

@@ -1,0 +1,44 @@
+// Writing a file so that a failure never destroys the old one. The new contents go to a
+// temporary file beside the target, which replaces the target only once everything was
+// written, flushed and closed. The replacement keeps the old file's permissions (and owner,
+// where allowed); through a symbolic link the link's target is replaced. A name that is not a
+// regular file (the null device, a terminal, a pipe) is written in place. A file the user may
+// not write stays refused, as a direct write would be.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace editor {
+
+class ReplacingFile {
+public:
+    ReplacingFile() = default;
+    ~ReplacingFile();  // an uncommitted file is abandoned: the temporary file is removed
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // Prepares to replace the file of DOS name `dosName`; false when that cannot be done.
+    bool open(std::string_view dosName);
+    // Buffered; false once anything failed.
+    bool write(std::string_view bytes);
+    // Flushes, syncs, closes and puts the new file in place; false on any failure, in which
+    // case the old file is untouched.
+    bool commit();
+
+private:
+    bool flush();
+    void abandon();
+
+    int fd_ = -1;
+    bool inPlace_ = false;
+    bool failed_ = false;
+    std::string target_;     // host path that is replaced
+    std::string temporary_;  // host path of the new contents
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+};
+
+}  // namespace editor

@@ -1,0 +1,221 @@
+// The file commands through headless runs: round trips byte for byte, long lines and tabs,
+// every failure message, the flag rules, and the sound replacement of written files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "headless.h"
+
+namespace editor {
+namespace {
+
+using testing::DriveTree;
+using testing::Screen;
+namespace fs = std::filesystem;
+
+bool showsError(const Screen& s, const std::string& message) {
+    return s.rows[22].size() >= message.size() &&
+           s.rows[22].compare(s.rows[22].size() - message.size(), message.size(), message) == 0;
+}
+
+TEST(Files, RoundTrips) {
+    struct Case {
+        const char* name;
+        std::string in, out;
+        const char* error;  // expected on the command row, or ""
+    };
+    const std::string letters130(130, 'a');
+    std::string blankAt60 = letters130;
+    blankAt60[59] = ' ';
+    const std::string long300 = std::string(150, 'b') + "+" + std::string(149, 'c');
+    const std::string tabFar = std::string(250, 'd') + "\tz";
+    const std::vector<Case> cases = {
+        {"canonical DOS text", "\tx\r\n\t    y\r\n z\r\n\r\nend\r\n", "\tx\r\n\t    y\r\n z\r\n\r\nend\r\n", ""},
+        {"line feeds and no final end", "a\nb", "a\r\nb\r\n", ""},
+        {"mixed ends", "a\r\nb\nc\r\n", "a\r\nb\r\nc\r\n", ""},
+        {"tab inside a line", "a\tb\n", "a       b\r\n", ""},
+        {"blanks only", "          \n", "\t  \r\n", ""},
+        {"split at a blank", blankAt60 + "\n",
+         blankAt60.substr(0, 60) + "\r\n" + blankAt60.substr(60) + "\r\n", "?lines too long (split)"},
+        {"letters split after 100", letters130 + "\n",
+         letters130.substr(0, 100) + "\r\n" + letters130.substr(100) + "\r\n", "?lines too long (split)"},
+        {"longer than 255 loses nothing", long300 + "\n",
+         long300.substr(0, 100) + "\r\n" + long300.substr(100, 51) + "\r\n" +
+             long300.substr(151, 100) + "\r\n" + long300.substr(251) + "\r\n",
+         "?lines too long (split)"},
+        {"tab past column 255", tabFar + "\n",
+         tabFar.substr(0, 100) + "\r\n" + tabFar.substr(100, 100) + "\r\n" + tabFar.substr(200, 50) +
+             "      z\r\n",
+         "?lines too long (split)"},
+        {"empty file", "", "", ""},
+    };
+    DriveTree tree;
+    for (const auto& c : cases) {
+        tree.write("in.hv", c.in);
+        fs::remove(tree.path("out.hv"));
+        // An empty buffer refuses "w"; the copy is written then only if there is text.
+        const Screen s = tree.run("pcwen", {"in.hv"}, ":w out.hv<Enter>");
+        if (c.in.empty()) {
+            EXPECT_TRUE(showsError(s, "?no lines in file")) << c.name << "\n" << s.dump();
+            continue;
+        }
+        EXPECT_EQ(tree.read("out.hv"), c.out) << c.name;
+        if (*c.error) {
+            const Screen loaded = tree.run("pcwen", {"in.hv"}, "");
+            EXPECT_TRUE(showsError(loaded, c.error)) << c.name << "\n" << loaded.dump();
+        }
+    }
+}
+
+TEST(Files, Messages) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string keys;
+        std::string error;    // command row ends with it ("" for none)
+        std::string message;  // message row 23 ("-" not checked)
+    };
+    const std::string longName(55, 'n');
+    const std::vector<Case> cases = {
+        {{"new.hv"}, "", "?new file", ""},
+        {{"a.hv"}, ":e new.hv<Enter>", "?new file", ""},  // also after a text was shown
+        {{"a.hv"}, ":r missing.hv<Enter>", "?can't read file", ""},
+        {{"a.hv"}, ":w nodir\\x.hv<Enter>", "?can't write file", "-"},
+        {{"a.hv"}, ":w " + longName + "<Enter>", "?bad file name", "-"},
+        {{}, ":e a.hv<C-b><Enter>", "?new file", ""},  // the control key became "!"
+        {{}, ":f<Enter>", "?no file name", "-"},
+        {{}, ":r<Enter>", "?no file name", "-"},
+        {{}, "e", "?no file name", "-"},
+        {{"a.hv"}, ":f<Enter>", "", "a.hv"},
+        {{"a.hv"}, ":f b.hv<Enter>:e c.hv<Enter>", "?no write", "b.hv"},
+        {{"a.hv"}, ":3,5w part.hv<Enter>", "", "part.hv : 3 lines"},
+        {{"a.hv"}, ":w<Enter>", "", "a.hv : 12 lines"},
+        {{"a.hv"}, ":r a.hv<Enter>", "", "a.hv : 12 lines"},
+        {{"a.hv"}, ":e c:\\varisk\\tmp\\wn000.hv<Enter>", "", ""},
+    };
+    for (const auto& c : cases) {
+        DriveTree tree;
+        std::string text;
+        for (int i = 1; i <= 12; ++i) text += "l" + std::to_string(i) + "\r\n";
+        tree.write("a.hv", text);
+        fs::copy_file(tree.path("a.hv"), tree.root() + "/drives/c/varisk/tmp/wn000.hv");
+        const Screen s = tree.run("pcwen", c.arguments, c.keys);
+        if (!c.error.empty()) {
+            EXPECT_TRUE(showsError(s, c.error)) << c.keys << "\n" << s.dump();
+        }
+        if (c.message != "-") {
+            EXPECT_EQ(s.rows[23], c.message) << c.keys << "\n" << s.dump();
+        }
+    }
+}
+
+TEST(Files, ModifiedFlagRules) {
+    DriveTree tree;
+    tree.write("a.hv", "x\r\ny\r\n");
+    struct Case {
+        std::string keys;
+        bool refused;  // the final q answers "?no write"
+    };
+    const std::vector<Case> cases = {
+        {"q", false},
+        {":r a.hv<Enter>q", true},
+        {":f b.hv<Enter>q", true},
+        {":r a.hv<Enter>:1,2w c.hv<Enter>q", true},  // a partial write keeps the flag
+        {":r a.hv<Enter>:w c.hv<Enter>q", false},
+        {":r a.hv<Enter>:w nodir\\c.hv<Enter>q", true},
+        {":r a.hv<Enter>:e b.hv<Enter>q", false},     // a refused edit clears it
+    };
+    for (const auto& c : cases) {
+        const Screen s = tree.run("pcwen", {"a.hv"}, c.keys);
+        EXPECT_EQ(s.status, c.refused ? 3 : 0) << c.keys << "\n" << s.dump();
+        if (c.refused) {
+            EXPECT_TRUE(showsError(s, "?no write")) << c.keys;
+        }
+    }
+}
+
+TEST(Files, AlternateFileName) {
+    DriveTree tree;
+    tree.write("a.hv", "first a\r\n");
+    tree.write("b.hv", "first b\r\n");
+    struct Case {
+        std::string keys, shown;
+    };
+    const std::vector<Case> cases = {
+        {":e b.hv<Enter>", "first b"},
+        {":e b.hv<Enter>:e<Enter>", "first a"},
+        {":e b.hv<Enter>:e<Enter>:e<Enter>", "first b"},
+        {":r b.hv<Enter>:e b.hv<Enter>:e<Enter>", "first b"},  // refused, then the named file
+    };
+    for (const auto& c : cases) {
+        const Screen s = tree.run("pcwen", {"a.hv"}, c.keys);
+        EXPECT_EQ(s.text(0), c.shown) << c.keys << "\n" << s.dump();
+    }
+}
+
+TEST(Files, WriteReplacesSafely) {
+    DriveTree tree;
+    tree.write("a.hv", "one\r\ntwo\r\n");
+    ::chmod(tree.path("a.hv").c_str(), 0640);
+    tree.write("real.hv", "old\r\n");
+    fs::create_symlink("real.hv", tree.path("link.hv"));
+
+    tree.run("pcwen", {"a.hv"}, ":r a.hv<Enter>:w<Enter>");
+    EXPECT_EQ(tree.read("a.hv"), "one\r\none\r\ntwo\r\ntwo\r\n");
+    EXPECT_EQ(fs::status(tree.path("a.hv")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    tree.run("pcwen", {"link.hv"}, ":r a.hv<Enter>:w<Enter>");
+    EXPECT_TRUE(fs::is_symlink(tree.path("link.hv")));
+    EXPECT_EQ(tree.read("real.hv"), "old\r\none\r\none\r\ntwo\r\ntwo\r\n");
+
+    // A write that fails part way (the file size limit) keeps the old file and the flag.
+    std::string big;
+    for (int i = 0; i < 2000; ++i) big += "a fairly ordinary line of text " + std::to_string(i) + "\r\n";
+    tree.write("big.hv", big);
+    const Screen s = tree.run("pcwen", {"a.hv"}, ":r big.hv<Enter>:w<Enter>q", {}, 30000);
+    EXPECT_TRUE(showsError(s, "?no write")) << s.dump();
+    EXPECT_EQ(tree.read("a.hv"), "one\r\none\r\ntwo\r\ntwo\r\n");
+    for (const auto& entry : fs::directory_iterator(tree.work()))
+        EXPECT_EQ(entry.path().filename().string().rfind(".a.hv", 0), std::string::npos)
+            << "no temporary file is left: " << entry.path();
+}
+
+TEST(Files, ProgramFileKeptBesideSource) {
+    DriveTree tree;
+    if (!fs::exists(testing::binDirectory() + "/rm.com") ||
+        !fs::exists(testing::binDirectory() + "/cp.com"))
+        GTEST_SKIP() << "rm.com and cp.com are not built";
+    const std::string work = tree.root() + "/drives/c/varisk/tmp/wn000.exe";
+    auto workProgram = [&] {
+        std::ifstream in(work);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    tree.write("p.hv", "x\r\n");
+    tree.write("orig.exe", "program");
+    fs::create_hard_link(tree.path("orig.exe"), tree.path("p.exe"));
+
+    // Not older than the source: it becomes the work program.
+    tree.run("pcwen", {"p.hv"}, "");
+    EXPECT_EQ(workProgram(), "program");
+    // Quitting puts the work program back beside the source as a new file.
+    EXPECT_EQ(tree.run("pcwen", {"p.hv"}, "q").status, 0);
+    EXPECT_EQ(tree.read("p.exe"), "program");
+    EXPECT_FALSE(fs::equivalent(tree.path("p.exe"), tree.path("orig.exe")));
+    EXPECT_FALSE(fs::exists(work)) << "quit removes the work program";
+
+    // An older program file is not taken, and quitting leaves it alone.
+    tree.write("p.exe", "stale");
+    fs::last_write_time(tree.path("p.exe"),
+                        fs::last_write_time(tree.path("p.hv")) - std::chrono::hours(1));
+    EXPECT_EQ(tree.run("pcwen", {"p.hv"}, "q").status, 0);
+    EXPECT_EQ(tree.read("p.exe"), "stale");
+    EXPECT_FALSE(fs::exists(work));
+}
+
+}  // namespace
+}  // namespace editor

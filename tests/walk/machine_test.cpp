@@ -1,0 +1,164 @@
+// The interpreter without recovery: choice selection, calls and returns, the call stack limit,
+// and the scanner-style coroutine that suspends at every Emit.
+#include <gtest/gtest.h>
+
+#include "tests/walk/callsTable.h"
+#include "tests/walk/choiceTable.h"
+#include "tests/walk/coroutineTable.h"
+#include "tests/walk/script_hosts.h"
+#include "walk/verify.h"
+
+namespace walktest {
+namespace {
+
+using walk::Outcome;
+
+TEST(Choice, TableOrderFirstPairAndDefaultPaths) {
+  PlainHost<10, false> host;
+  host.items = {Item::A, Item::B, Item::D, Item::A, Item::C};
+  walk::Machine<PlainHost<10, false>> m(choiceTable, host);
+  m.reset();
+  EXPECT_EQ(m.run(), Outcome::Ended);
+  // A takes the first pair (10), B the second alternative, D the otherwise path (99, then
+  // accepted by any), C leaves the loop. Result 2 picks the first of two pairs for 2; result 7
+  // matches nothing and reaches EndChoice; the parameter reaches the semantic operation.
+  EXPECT_EQ(host.log,
+            "a1 e10 a2 e20 e99 a4 a1 e10 a3 e32 marker11@" +
+                std::to_string(choiceTable.words.size() - 9) + " note5 error3 e50");
+}
+
+template <std::size_t Capacity>
+std::string nest(std::size_t mores, Outcome expected, std::size_t* depthAtEnd) {
+  PlainHost<Capacity, false> host;
+  host.items.assign(mores, Nesting::More);
+  host.items.push_back(Nesting::Stop);
+  walk::Machine<PlainHost<Capacity, false>> m(callsTable, host);
+  m.reset();
+  EXPECT_EQ(m.run(), expected) << mores << " nested calls";
+  *depthAtEnd = m.depth();
+  return host.log;
+}
+
+TEST(Calls, ReturnsUnwindInOrder) {
+  PlainHost<10, false> host;
+  host.items = {Nesting::More, Nesting::More, Nesting::Stop};
+  walk::Machine<PlainHost<10, false>> m(callsTable, host);
+  m.reset();
+  EXPECT_EQ(m.run(), Outcome::Ended);
+  EXPECT_EQ(host.log, "a1 a1 e2 e3 e3 e3 e1");
+  EXPECT_EQ(m.depth(), 0u);
+  EXPECT_EQ(m.run(), Outcome::Stopped) << "a finished machine does not run again";
+}
+
+TEST(Calls, FullStackOverflowsOnTheNextCall) {
+  std::size_t depth = 0;
+  // 126 Mores: Main's call of Nest plus 126 recursive calls = 127 active calls.
+  std::string log = nest<127>(126, Outcome::Ended, &depth);
+  std::string unwinding = " e2";
+  for (int i = 0; i < 127; ++i) unwinding += " e3";
+  EXPECT_TRUE(log.ends_with(unwinding + " e1")) << log;
+  EXPECT_EQ(log.find("overflow"), std::string::npos);
+
+  // 127 Mores: the 128th call finds the stack full; nothing below it ran.
+  log = nest<127>(127, Outcome::Stopped, &depth);
+  EXPECT_TRUE(log.ends_with(" a1 overflow")) << log;
+  EXPECT_EQ(log.find(" e"), std::string::npos);
+  EXPECT_EQ(depth, 127u);
+
+  log = nest<10>(9, Outcome::Ended, &depth);
+  EXPECT_EQ(log.find("overflow"), std::string::npos);
+  log = nest<10>(10, Outcome::Stopped, &depth);
+  EXPECT_TRUE(log.ends_with(" a1 overflow")) << log;
+  EXPECT_EQ(depth, 10u);
+}
+
+TEST(Calls, OverflowAnswerGoSkipsTheCall) {
+  PlainHost<2, false> host;
+  host.overflowAnswer = walk::Flow::Go;
+  host.items = {Nesting::More, Nesting::More, Nesting::Stop};
+  walk::Machine<PlainHost<2, false>> m(callsTable, host);
+  m.reset();
+  EXPECT_EQ(m.run(), Outcome::Ended);
+  // The third call (second More) is not made: Nest goes on with "emit 3" at depth 2.
+  EXPECT_EQ(host.log, "a1 a1 overflow e3 e3 e1");
+}
+
+TEST(Coroutine, SuspendsAtEveryEmitAndResumesThere) {
+  using H = PlainHost<10, true>;
+  H host;
+  host.items = {Class::Letter, Class::Open, Class::Other, Class::Newline, Class::Letter,
+                Class::Newline, Class::Close, Class::Letter, Class::Nul};
+  walk::Machine<H> m(coroutineTable, host);
+  m.reset();
+  struct Step {
+    walk::Word token;
+    std::size_t depth;     // 1 while suspended inside Comment
+    std::size_t accepted;  // items accepted so far: no lookahead is consumed early
+  };
+  const Step steps[] = {{Tok::NewFile, 0, 0},   {Tok::Word, 0, 1},      {Tok::LineStart, 1, 4},
+                        {Tok::LineStart, 1, 6}, {Tok::Word, 0, 8},      {Tok::EndOfFile, 0, 9}};
+  for (const Step& s : steps) {
+    ASSERT_EQ(m.run(), Outcome::Suspended) << "before token " << s.token;
+    EXPECT_EQ(host.emitted.back(), s.token);
+    EXPECT_EQ(m.depth(), s.depth) << "token " << s.token;
+    EXPECT_EQ(host.pos, s.accepted) << "token " << s.token;
+  }
+  EXPECT_EQ(host.emitted.size(), 6u);
+  EXPECT_EQ(m.run(), Outcome::Ended);
+}
+
+// A host that holds its own machine, as the pass programs' scanner and parser do.
+struct OwningHost : PlainHost<10, true> {
+  walk::Machine<OwningHost> machine{coroutineTable, *this};
+};
+
+TEST(Coroutine, HostMayOwnItsMachine) {
+  OwningHost host;
+  host.items = {Class::Letter, Class::Nul};
+  host.machine.reset();
+  while (host.machine.run() == Outcome::Suspended) {
+  }
+  EXPECT_EQ(host.emitted, (std::vector<walk::Word>{Tok::NewFile, Tok::Word, Tok::EndOfFile}));
+}
+
+TEST(Verify, ProgramsThatWouldLeaveTheirWordsAreNotRun) {
+  using V = std::vector<walk::Word>;
+  struct Bad {
+    V words;
+    std::size_t index;
+  };
+  const Bad cases[] = {
+      {{}, 0},                        // nothing to run
+      {{8}, 0},                       // Emit without its operand
+      {{14, 15}, 1},                  // falls off the end
+      {{4, 5, 1}, 0},                 // JumpForward past the end
+      {{3, 9}, 0},                    // JumpBack before the start
+      {{0, 7, 1}, 0},                 // Call outside the program
+      {{0, 3, 1, 8}, 3},              // returns into a missing operand
+      {{7, 9, 1}, 0},                 // choice table outside
+      {{10, 1, 3, 5, 1, 1}, 0},       // table of 3 pairs in 4 words
+      {{7, 1, 1, 5, 9, 1}, 0},        // alternative before the start
+      {{7, 1, 1, 5, 1, 8}, 5},        // default path runs into a missing operand
+  };
+  for (const Bad& b : cases) {
+    walk::Program p{"bad", b.words, {}, {}};
+    walk::Verdict v = walk::verify(p);
+    std::string shown;
+    for (walk::Word x : b.words) shown += std::to_string(x) + " ";
+    EXPECT_FALSE(v.ok) << shown;
+    EXPECT_EQ(v.index, b.index) << shown << v.what;
+    PlainHost<10, false> host;
+    walk::Machine<PlainHost<10, false>> m(p, host);
+    m.reset();
+    EXPECT_EQ(m.run(), Outcome::Fault) << shown;
+    EXPECT_EQ(host.log, "") << shown;
+  }
+  // Words that no path reaches are not checked: a JumpBack after the main rule's Return.
+  const V dead = {1, 3, 9};
+  EXPECT_TRUE(walk::verify(walk::Program{"dead", dead, {}, {}}).ok);
+  EXPECT_TRUE(walk::verify(choiceTable).ok);
+  EXPECT_TRUE(walk::verify(callsTable).ok);
+}
+
+}  // namespace
+}  // namespace walktest

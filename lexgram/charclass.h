@@ -1,0 +1,67 @@
+// Character classes of the scanner and the lower-case table, both 128-entry tables over the
+// characters 0-127 (the scanner reads every byte above 127 as NUL, so nothing else occurs).
+// The class numbers are those the scanner's table program tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "lexgram/scannernames.h"
+
+namespace lexgram {
+
+namespace detail {
+
+constexpr std::array<std::uint8_t, 128> buildClasses() {
+    std::array<std::uint8_t, 128> c{};
+    for (auto& k : c) k = CharClass::Other;
+    for (int ch = 'A'; ch <= 'Z'; ++ch) c[ch] = CharClass::Letter;
+    for (int ch = 'a'; ch <= 'z'; ++ch) c[ch] = CharClass::Letter;
+    for (int ch = '0'; ch <= '9'; ++ch) c[ch] = CharClass::Digit;
+    c['_'] = CharClass::Underscore;
+    c['$'] = CharClass::Dollar;
+    c['\''] = CharClass::Quote;
+    c['{'] = CharClass::LeftBrace;
+    c['}'] = CharClass::RightBrace;
+    c['%'] = CharClass::Percent;
+    c['#'] = CharClass::Hash;
+    c['('] = CharClass::LeftParen;
+    c[')'] = CharClass::RightParen;
+    c['['] = CharClass::LeftBracket;
+    c[']'] = CharClass::RightBracket;
+    c['*'] = CharClass::Star;
+    c['+'] = CharClass::Plus;
+    c[','] = CharClass::Comma;
+    c['-'] = CharClass::Minus;
+    c['.'] = CharClass::Dot;
+    c[':'] = CharClass::Colon;
+    c[';'] = CharClass::Semicolon;
+    c['<'] = CharClass::Less;
+    c['='] = CharClass::Equal;
+    c['>'] = CharClass::Greater;
+    c['^'] = CharClass::Caret;
+    c['@'] = CharClass::At;
+    c[' '] = CharClass::Space;
+    c['\t'] = CharClass::Tab;
+    c['\f'] = CharClass::FormFeed;
+    c['\n'] = CharClass::LineFeed;
+    c[0] = CharClass::Nul;
+    return c;
+}
+
+constexpr std::array<unsigned char, 128> buildLowerCase() {
+    std::array<unsigned char, 128> l{};
+    for (int ch = 0; ch < 128; ++ch)
+        l[ch] = static_cast<unsigned char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    return l;
+}
+
+}  // namespace detail
+
+inline constexpr std::array<std::uint8_t, 128> characterClass = detail::buildClasses();
+inline constexpr std::array<unsigned char, 128> lowerCaseTable = detail::buildLowerCase();
+
+// Characters above 127 never reach the tables; this maps them to themselves for safety.
+constexpr unsigned char lowerCase(unsigned char c) { return c < 128 ? lowerCaseTable[c] : c; }
+
+}  // namespace lexgram

@@ -1,0 +1,113 @@
+// The parser's host side: diagnostics and the token display, line marks, placeholders, the run.
+#include "lexgram/parser.h"
+
+#include "lexgram/tokens.h"
+
+namespace lexgram {
+
+std::string_view parserMessage(walk::Word code) {
+    switch (code) {
+        case ParserDiag::SyntaxError: return "Syntax error at ";
+        case ParserDiag::UnexpectedEnd: return "Syntax error (unexpected end of file)";
+        case ParserDiag::Extraneous: return "Syntax error (extraneous program text)";
+        case ParserDiag::NestingTooDeep: return "Nesting too deep";
+        default: return {};
+    }
+}
+
+namespace {
+
+// Escaped form, character by character: NUL $E, line feed $N, form feed $F, "$" $$, quote $';
+// in a character literal also space $S and tab $T.
+char* putEscaped(char* p, std::string_view text, bool charLiteral) {
+    for (char c : text) {
+        const char* escape = nullptr;
+        switch (c) {
+            case '\0': escape = "$E"; break;
+            case '\n': escape = "$N"; break;
+            case '\f': escape = "$F"; break;
+            case '$': escape = "$$"; break;
+            case '\'': escape = "$'"; break;
+            case ' ': escape = charLiteral ? "$S" : nullptr; break;
+            case '\t': escape = charLiteral ? "$T" : nullptr; break;
+            default: break;
+        }
+        if (escape) {
+            *p++ = escape[0];
+            *p++ = escape[1];
+        } else {
+            *p++ = c;
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
+std::string_view tokenDisplay(walk::Word code, std::string_view text, char* out) {
+    if (text.size() > Parser::maxText) text = text.substr(0, Parser::maxText);
+    char* p = out;
+    *p++ = '"';
+    if (code == Token::CharLit) {
+        *p++ = '$';
+        p = putEscaped(p, text, true);
+    } else if (code == Token::StringLit) {
+        *p++ = '\'';
+        p = putEscaped(p, text, false);
+        *p++ = '\'';
+    } else if (code <= tokens::lastKeyword) {  // identifier, integer, keyword: as scanned
+        for (char c : text) *p++ = c;
+    } else {
+        for (char c : tokens::spelling(code)) *p++ = c;
+    }
+    *p++ = '"';
+    return {out, static_cast<std::size_t>(p - out)};
+}
+
+Parser::Parser(Scanner& scanner, Diagnostics& diagnostics, TokenStream& out)
+    : scanner_(scanner), diagnostics_(diagnostics), out_(out), machine_(parserTable, *this) {
+    machine_.reset();
+}
+
+walk::Outcome Parser::run() {
+    walk::Outcome outcome = walk::Outcome::Stopped;
+    if (diagnostics_.continuing()) outcome = machine_.run();
+    diagnostics_.stop();
+    return outcome;
+}
+
+walk::Flow Parser::diagnose(walk::Word code, std::string_view detail) {
+    diagnostics_.parserDiagnostic(line_, fileName(), parserMessage(code), detail,
+                                  code >= ParserDiag::NestingTooDeep);
+    return diagnostics_.continuing() ? walk::Flow::Go : walk::Flow::Stop;
+}
+
+// A diagnostic from the machine. Once the pass must stop (a fatal diagnostic of either machine)
+// nothing more is reported and the run ends.
+walk::Flow Parser::report(walk::Word code) {
+    if (!diagnostics_.continuing()) return walk::Flow::Stop;
+    if (code == ParserDiag::SyntaxError)
+        return diagnose(code, tokenDisplay(current_, scanner_.text(), display_.data()));
+    return diagnose(code, {});
+}
+
+void Parser::placeholder(walk::Word kind) {
+    last_.kind = kind;
+    last_.length = 1;
+    last_.text[0] = '?';
+    last_.value = TokenValue{};
+}
+
+// OutFileMark with the current file name when the file changed since the last mark, then
+// OutLineMark with the line of the current token.
+void Parser::writeLineMark() {
+    if (fileChanged_) {
+        out_.put(OutToken::OutFileMark);
+        out_.putText(fileName());
+        fileChanged_ = false;
+    }
+    out_.put(OutToken::OutLineMark);
+    out_.putWord(line_);
+}
+
+}  // namespace lexgram

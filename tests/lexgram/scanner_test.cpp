@@ -1,0 +1,219 @@
+// Scanner cases on one source file: each row is a source text, the tokens it gives after the
+// opening file(t.hv) L1 and before EOF, and the diagnostics, as "LINE: message" standing for
+// the line "Line LINE of t.hv: message".
+#include <string>
+#include <vector>
+
+#include "tests/lexgram/scanner_printer.h"
+
+namespace lexgram::testing {
+namespace {
+
+struct Case {
+    std::string source;
+    std::string tokens;
+    std::vector<std::string> diagnostics;
+};
+
+std::string lines(const std::vector<std::string>& ds) {
+    std::string out;
+    for (const std::string& d : ds) {
+        const auto colon = d.find(": ");
+        out += "Line " + d.substr(0, colon) + " of t.hv" + d.substr(colon) + "\n";
+    }
+    return out;
+}
+
+std::string printable(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c == '\n') out += "\\n";
+        else if (c < 32 || c > 126) out += "\\x" + std::to_string(c);
+        else out += static_cast<char>(c);
+    }
+    return out;
+}
+
+void check(const Case& c, ScratchDir& dir) {
+    (void)dir;
+    SCOPED_TRACE("source: \"" + printable(c.source) + "\"");
+    std::ofstream("t.hv", std::ios::binary) << c.source;
+    const ScanResult r = scanFile("t.hv");
+    const std::string expected =
+        "file(t.hv) L1" + (c.tokens.empty() ? "" : " " + c.tokens) + " EOF";
+    EXPECT_EQ(r.tokens, expected);
+    EXPECT_EQ(r.diagnostics, lines(c.diagnostics));
+}
+
+class ScannerCases : public ScratchDir {};
+
+const std::string illegalInt = "Illegal integer literal";
+const std::string illegalChar = "Illegal character in source ignored";
+
+TEST_F(ScannerCases, IdentifiersAndKeywords) {
+    const Case cases[] = {
+        {"X1_y", "id(X1_y)", {}},
+        {"_x", "id(x)", {"1: " + illegalChar}},
+        {"a__b9c x_", "id(a__b9c) id(x_)", {}},
+        {"Begin BEGIN begin", "kw(begin:Begin) kw(begin:BEGIN) kw(begin:begin)", {}},
+        {"all when WHEN", "kw(all:all) kw(when:when) kw(when:WHEN)", {}},
+        {"beginx endif", "id(beginx) id(endif)", {}},
+        {"a\tb\fc", "id(a) id(b) id(c)", {}},
+    };
+    for (const Case& c : cases) check(c, *this);
+}
+
+TEST_F(ScannerCases, IntegerLiterals) {
+    const Case cases[] = {
+        {"0", "int(0=0:0:0)", {}},
+        {"32767", "int(32767=0:0:32767)", {}},
+        {"32768", "int(32768=1:0:32768)", {}},
+        {"65535", "int(65535=1:0:65535)", {}},
+        {"65536", "int(65536=2:1:0)", {}},
+        {"2147483647", "int(2147483647=2:32767:65535)", {}},
+        {"2147483648", "int(2147483648=0:0:1)", {"1: Integer literal too large"}},
+        {"99999999999999999999", "int(99999999999999999999=0:0:1)",
+         {"1: Integer literal too large"}},
+        {"0FF#16", "int(0FF=0:0:255)", {}},
+        {"7FFFFFFF#16", "int(7FFFFFFF=2:32767:65535)", {}},
+        {"80000000#16", "int(80000000=0:0:1)", {"1: Integer literal too large"}},
+        {"777#8", "int(777=0:0:511)", {}},
+        {"9#8", "int(9=0:0:9)", {}},
+        {"0ff#16", "int(0=0:0:0)", {"1: " + illegalInt, "1: " + illegalInt}},
+        {"1A2B#16", "int(1A2B=0:0:6699)", {}},
+        {"12#9", "int(12=0:0:1)", {"1: " + illegalInt}},
+        {"1#10 x", "int(1=0:0:1) id(x)", {"1: " + illegalInt}},
+        {"1#7x", "int(1=0:0:1) id(x)", {"1: " + illegalInt}},
+        {"1#x", "int(1=0:0:1) id(x)", {"1: " + illegalInt}},
+        {"1#168", "int(1=0:0:1) int(8=0:0:8)", {}},
+        {"0AB", "int(0AB=0:0:1)", {"1: " + illegalInt}},
+        {"0A#8", "int(0A=0:0:1)", {"1: " + illegalInt}},
+        {"12ab", "int(12=0:0:1)", {"1: " + illegalInt, "1: " + illegalInt, "1: " + illegalInt}},
+        {"5..9", "int(5=0:0:5) .. int(9=0:0:9)", {}},
+    };
+    for (const Case& c : cases) check(c, *this);
+}
+
+TEST_F(ScannerCases, CharacterLiterals) {
+    const Case cases[] = {
+        {"$a $$$ $$' $$N $$E $$F $$S $$T $#",
+         "chr(a) chr($$) chr(') chr($N) chr($E) chr($F) chr( ) chr($T) chr(#)", {}},
+        {"$'x", "chr(?) id(x)", {"1: Illegal character literal"}},
+        {"$ x", "chr(?) id(x)", {"1: Illegal character literal"}},
+        {"$\tx", "chr(?) id(x)", {"1: Illegal character literal"}},
+        {"$\nx", "chr(?) L2 id(x)", {"1: Illegal character literal"}},
+        {"$$\nx", "chr(?) L2 id(x)", {"1: Illegal character literal"}},
+        {"$$q", "chr(?)", {"1: Illegal extended character"}},
+        {"$$n", "chr(?)", {"1: Illegal extended character"}},
+        {"$", "chr(?)", {"1: Illegal character literal"}},
+    };
+    for (const Case& c : cases) check(c, *this);
+}
+
+TEST_F(ScannerCases, StringLiterals) {
+    const Case cases[] = {
+        {"'abc' 'a b  9'", "str(abc) str(a b  9)", {}},
+        {"'a:=(b)!\"'", "str(a:=(b)!\")", {}},
+        {"'a$Nb$$c$'d$Tx$Sy$Ez$Fw'", "str(a$Nb$$c'd$Tx y$Ez$Fw)", {}},
+        {"''", "str(?)", {"1: String literal does not contain any characters"}},
+        {"'abc\nx", "str(abc) L2 id(x)", {"1: String literal ends at end of line"}},
+        {"'a$q'", "str(a?)", {"1: Illegal extended character"}},
+        {"'a$\nb", "str(a?) L2 id(b)", {"1: String literal ends at end of line"}},
+        {"'abc", "str(abc)", {"1: String literal ends at end of line"}},
+        {"a\nb\nc\nd\ne\nf\n  'seven\nx",
+         "id(a) L2 id(b) L3 id(c) L4 id(d) L5 id(e) L6 id(f) L7 str(seven) L8 id(x)",
+         {"7: String literal ends at end of line"}},
+    };
+    for (const Case& c : cases) check(c, *this);
+}
+
+TEST_F(ScannerCases, CommentsAndLayout) {
+    const Case cases[] = {
+        {"a{x\ny\nz}b", "id(a) L2 L3 id(b)", {}},
+        {"a{ {nested} }", "id(a)", {"1: " + illegalChar}},  // no nesting: the last "}" is left
+        {"a % rest ' { \nb", "id(a) L2 id(b)", {}},
+        {"a % no line end", "id(a)", {"1: Comment ends at end of file"}},
+        {"{ open", "", {"1: Comment ends at end of file"}},
+        {"{ open\nmore\n", "L2 L3", {"2: Comment ends at end of file"}},
+        {"a\r\nb\r\n", "id(a) L2 id(b) L3", {}},
+        {"\n\n", "L2 L3", {}},
+    };
+    for (const Case& c : cases) check(c, *this);
+}
+
+TEST_F(ScannerCases, Symbols) {
+    const Case cases[] = {
+        {"( ) [ ] * + , - -> . .. : := ; < <= = => > >= ^",
+         "( ) [ ] * + , - -> . .. : := ; < <= = => > >= ^", {}},
+        {"a:=b..c->d=>e", "id(a) := id(b) .. id(c) -> id(d) => id(e)", {}},
+        {"...", ".. .", {}},
+        {":>=<", ": >= <", {}},
+    };
+    for (const Case& c : cases) check(c, *this);
+}
+
+TEST_F(ScannerCases, IllegalCharacters) {
+    const Case cases[] = {
+        {"a}b#c", "id(a) id(b) id(c)", {"1: " + illegalChar, "1: " + illegalChar}},
+        {"!\"&/?\\`|~\x7f\x01", "", std::vector<std::string>(11, "1: " + illegalChar)},
+        {"@x y", "id(y)", {"1: " + illegalChar}},
+        {"@ x y", "id(y)", {"1: " + illegalChar}},
+        {"@\nx", "L2 id(x)", {"1: " + illegalChar}},
+        {"a @@ b", "id(a) id(b)", {"1: " + illegalChar}},  // no file mark to close
+        {"include x", "id(x)", {"1: Syntax error in include statement"}},
+        {"include 'x\ny", "L2 id(y)", {"1: String literal ends at end of line",
+                                       "1: Syntax error in include statement"}},
+    };
+    for (const Case& c : cases) check(c, *this);
+}
+
+TEST_F(ScannerCases, EndOfInputInsideALine) {
+    const Case cases[] = {
+        {std::string("a\0b", 3), "id(a)", {}},
+        {"a\xc3\xa9 b", "id(a)", {}},
+        {"a\x1a b", "id(a)", {}},
+        {"", "", {}},
+    };
+    for (const Case& c : cases) check(c, *this);
+}
+
+TEST_F(ScannerCases, LongLinesAreReadInPieces) {
+    const std::string spaces(200, ' ');
+    const std::string name(12, 'k');
+    const Case cases[] = {
+        // The identifier straddles the end of the first 127-character piece.
+        {std::string(120, ' ') + name + "\nx", "id(" + name + ") L2 id(x)", {}},
+        {spaces + spaces + spaces + "y\nz", "id(y) L2 id(z)", {}},
+        {"'" + std::string(126, 'q') + "'", "str(" + std::string(126, 'q') + ")", {}},
+        {std::string(128, 'v'), "id(" + std::string(127, 'v') + ")",
+         {"1: Token too long; truncated to 127 characters"}},
+        {std::string(129, 'w') + "\nx", "id(" + std::string(127, 'w') + ") L2 id(x)",
+         std::vector<std::string>(2, "1: Token too long; truncated to 127 characters")},
+    };
+    for (const Case& c : cases) check(c, *this);
+}
+
+TEST(ConvertInteger, BaseDigitsAndKinds) {
+    struct Row {
+        const char* text;
+        unsigned base;
+        TokenValue value;
+    };
+    const Row rows[] = {
+        {"0", 10, {0, 0, 0}},          {"255", 10, {0, 255, 0}},
+        {"256", 10, {0, 256, 0}},      {"65537", 10, {2, 1, 1}},
+        {"FFFF", 16, {1, 65535, 0}},   {"FFFFFFFF", 16, {3, 65535, 65535}},
+        {"17", 8, {0, 15, 0}},         {"9", 8, {0, 9, 0}},
+        {"123456789012", 10, {3, 0x1C35, 0xFFDC}}  // stopped early, d3 limited to 255,
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.text) + " base " + std::to_string(r.base));
+        const TokenValue v = convertInteger(r.text, r.base);
+        EXPECT_EQ(v.kind, r.value.kind);
+        EXPECT_EQ(v.low, r.value.low);
+        EXPECT_EQ(v.high, r.value.high);
+    }
+}
+
+}  // namespace
+}  // namespace lexgram::testing

@@ -260,7 +260,9 @@ void Editor::dispatchMarking() {
     range.last = std::max(markStart, store.currentNumber);
     const Handler handler = markingTable[c].handler;
     if (handler == nullptr) {
+        // Refused: the null command takes its place, so a refused "Q" does not end the loop.
         window.showError("?marking ('m' to cancel)");
+        commandBuffer = commandText(command::nullCommand);
         return;
     }
     (this->*handler)();

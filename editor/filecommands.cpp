@@ -77,7 +77,8 @@ void Editor::readFileCommand() {
         window.showError("?no file name");
         return;
     }
-    readFile(name, false);
+    // A file that cannot be read leaves everything as it was, the change flags too.
+    if (!readFile(name, false)) return;
     store.gotoLine(range.first + 1);
     window.resetWindow();
     window.updateWindow();

@@ -20,16 +20,16 @@ std::string takeFileName(std::string& buffer) {
 }
 
 std::string programFileName(std::string_view fileName) {
+    // The ending is looked for in the last part of the name only: a dot in a directory name
+    // (c:\my.dir\prog.hv, ..\src\prog.hv) does not end the base name.
+    if (const auto slash = fileName.find_last_of("/\\"); slash != std::string_view::npos)
+        fileName.remove_prefix(slash + 1);
     std::string p;
     if (const auto dot = fileName.find('.'); dot != std::string_view::npos)
         p = std::string(fileName.substr(0, dot + 1));
     else
         p = std::string(fileName.substr(0, std::min<std::size_t>(46, fileName.size()))) + ".";
     if (const auto colon = p.find(':'); colon != std::string::npos) p.erase(0, colon + 1);
-    while (p.find_first_of("/\\") != std::string::npos) {
-        if (const auto slash = p.find('/'); slash != std::string::npos) p.erase(0, slash + 1);
-        if (const auto back = p.find('\\'); back != std::string::npos) p.erase(0, back + 1);
-    }
     return p + "exe";
 }
 

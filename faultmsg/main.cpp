@@ -6,5 +6,5 @@ int main(int argc, char** argv) {
     iopkg::IoPackage io;
     io.bindArguments(argc, argv);
     faultmsg::FaultMsg program;
-    return iopkg::runPass([&] { return program.run(io); });
+    return iopkg::runPass(io, [&] { return program.run(io); });
 }

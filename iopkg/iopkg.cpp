@@ -1,15 +1,19 @@
 // The numbered, buffered files of the pass programs.
-// Each file has one buffer used in one direction at a time: unread input is buffer[pos, end),
-// output not yet written is buffer[0, pending); at most one of the two is non-empty.
+// Reading hands out runs of the buffer: in a text file the first Ctrl-Z of a buffer and each
+// carriage return are found with memchr, and the bytes between them are copied as they are.
+// Writing copies runs too. Line feeds (the end of a getLine, the carriage return a text write
+// adds) are found eight bytes at a time during the copy.
 #include "iopkg/iopkg.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <cstdio>
 #include <iostream>
 #include <unistd.h>
-#include <vector>
 
 #include "platform/dos/files.h"
 
@@ -18,8 +22,18 @@ namespace iopkg {
 namespace {
 
 constexpr std::size_t bufferSize = 64 * 1024;
-constexpr int fileCount = lastFile - stdInput + 1;
 constexpr unsigned char ctrlZ = 26;
+
+// Line feeds are found eight bytes at a time while the bytes are copied: one pass and no call
+// per line. The first set high bit of lineFeedMask marks the first line feed of the word (bytes
+// after it may be marked falsely), so the scan needs the first byte in memory to be the low one.
+constexpr bool wordScan = std::endian::native == std::endian::little;
+constexpr std::uint64_t ones = 0x0101010101010101u;
+
+inline std::uint64_t lineFeedMask(std::uint64_t word) {
+    const std::uint64_t x = word ^ (ones * '\n');
+    return (x - ones) & ~x & (ones * 0x80);
+}
 
 constexpr const char* invalidInteger = "invalid integer input";
 constexpr const char* unableToOpen = "unable to open file";
@@ -32,29 +46,11 @@ constexpr const char* seekFailed = "seek failed";
 
 }  // namespace
 
-struct IoPackage::File {
-    std::string name;
-    int handle = -1;
-    bool isOpen = false;
-    bool standard = false;     // the host handle stays open when the file is closed
-    bool canRead = false;
-    bool canWrite = false;
-    bool text = true;
-    bool cut = false;          // a bound name longer than maxArgumentLength
-    bool atEnd = false;        // end of file or Ctrl-Z seen
-    bool flushEachPut = false;
-    bool flushesOutput = false;  // standard input: standard output is flushed before reading
-    std::vector<unsigned char> buffer;
-    std::size_t pos = 0;
-    std::size_t end = 0;
-    std::size_t pending = 0;
-};
-
 IoError::IoError(std::string fileName, std::string reason)
     : line_("** I/O error on file " + (fileName.empty() ? std::string("(null)") : fileName) + ": " +
             reason) {}
 
-IoPackage::IoPackage() : files_(new File[fileCount]) {
+IoPackage::IoPackage() : files_(std::make_unique<File[]>(fileCount)) {
     const char* names[] = {"stdinput", "stdoutput", "stderror"};
     for (int file = stdInput; file <= stdError; ++file) {
         File& f = slot(file);
@@ -66,7 +62,7 @@ IoPackage::IoPackage() : files_(new File[fileCount]) {
         f.canWrite = file != stdInput;
         f.flushesOutput = file == stdInput;
         f.flushEachPut = file == stdError || (file == stdOutput && ::isatty(f.handle) == 1);
-        f.buffer.resize(bufferSize);
+        f.buffer = std::make_unique_for_overwrite<unsigned char[]>(bufferSize);
     }
 }
 
@@ -74,10 +70,9 @@ IoPackage::~IoPackage() {
     for (int i = 0; i < fileCount; ++i) {
         File& f = files_[i];
         if (!f.isOpen) continue;
-        if (f.pending > 0) dos::writeFile(f.handle, f.buffer.data(), f.pending);
+        if (f.pending > 0) dos::writeFile(f.handle, f.buffer.get(), f.pending);
         if (!f.standard) dos::closeFile(f.handle);
     }
-    delete[] files_;
 }
 
 IoPackage::File& IoPackage::slot(int file) { return files_[file - stdInput]; }
@@ -87,7 +82,7 @@ void IoPackage::fail(const std::string& name, const char* reason) {
     for (int file : {stdOutput, stdError}) {
         File& f = slot(file);
         if (f.isOpen && f.pending > 0) {
-            dos::writeFile(f.handle, f.buffer.data(), f.pending);
+            dos::writeFile(f.handle, f.buffer.get(), f.pending);
             f.pending = 0;
         }
     }
@@ -131,8 +126,9 @@ void IoPackage::openSlot(File& f, Mode mode, Kind kind) {
     f.text = kind == Kind::text;
     f.atEnd = false;
     f.flushEachPut = false;
-    f.pos = f.end = f.pending = 0;
-    if (f.buffer.empty()) f.buffer.resize(bufferSize);
+    dropInput(f);
+    f.pending = f.room = 0;
+    if (!f.buffer) f.buffer = std::make_unique_for_overwrite<unsigned char[]>(bufferSize);
 }
 
 void IoPackage::open(int file, Mode mode, Kind kind) {
@@ -143,7 +139,8 @@ void IoPackage::open(int file, Mode mode, Kind kind) {
         f.isOpen = true;
         f.text = kind == Kind::text;
         f.atEnd = false;
-        f.pos = f.end = 0;
+        dropInput(f);
+        f.room = 0;
         return;
     }
     if (f.isOpen) close(file);
@@ -164,7 +161,7 @@ int IoPackage::openNamed(std::string_view name, Mode mode, Kind kind) {
 
 void IoPackage::flushFile(File& f) {
     if (f.pending == 0) return;
-    const long written = dos::writeFile(f.handle, f.buffer.data(), f.pending);
+    const long written = dos::writeFile(f.handle, f.buffer.get(), f.pending);
     f.pending = 0;  // a failed buffer is dropped, so the failure is reported once
     if (written < 0) fail(f.name, writeFailed);
 }
@@ -172,9 +169,9 @@ void IoPackage::flushFile(File& f) {
 void IoPackage::close(int file) {
     File& f = use(file);
     bool written = true;
-    if (f.pending > 0) written = dos::writeFile(f.handle, f.buffer.data(), f.pending) >= 0;
-    f.pending = 0;
-    f.pos = f.end = 0;
+    if (f.pending > 0) written = dos::writeFile(f.handle, f.buffer.get(), f.pending) >= 0;
+    f.pending = f.room = 0;
+    dropInput(f);
     f.isOpen = false;
     bool closed = true;
     if (!f.standard) {
@@ -211,39 +208,60 @@ void IoPackage::flushAll() {
 
 // ---- reading ----
 
+void IoPackage::dropInput(File& f) { f.pos = f.clean = f.stop = f.end = 0; }
+
+// clean: the first carriage return in [pos, stop), else stop.
+inline void IoPackage::findCarriageReturn(File& f) {
+    const unsigned char* from = f.buffer.get() + f.pos;
+    const void* cr = std::memchr(from, '\r', f.stop - f.pos);
+    f.clean = cr != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - f.buffer.get()) : f.stop;
+}
+
 bool IoPackage::refill(File& f) {
     if (!f.canRead) fail(f.name, closedFile);
     if (f.atEnd) return false;
     if (f.pending > 0) flushFile(f);
+    f.room = 0;
     if (f.flushesOutput) {
         File& out = slot(stdOutput);
         if (out.isOpen && out.pending > 0) flushFile(out);
     }
-    const long n = dos::readSome(f.handle, f.buffer.data(), f.buffer.size());
+    const long n = dos::readSome(f.handle, f.buffer.get(), bufferSize);
     if (n < 0) fail(f.name, readFailed);
     f.pos = 0;
     f.end = static_cast<std::size_t>(n);
     if (n == 0) f.atEnd = true;
+    if (f.text) {
+        const void* z = std::memchr(f.buffer.get(), ctrlZ, f.end);
+        f.stop = z != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(z) - f.buffer.get()) : f.end;
+        findCarriageReturn(f);
+    } else {
+        f.stop = f.clean = f.end;
+    }
     return n > 0;
 }
 
 // The next character after text translation; false at end of file.
 inline bool IoPackage::nextByte(File& f, unsigned char& c) {
     for (;;) {
-        if (f.pos == f.end && !refill(f)) return false;
-        c = f.buffer[f.pos++];
-        if (!f.text) return true;
-        if (c == '\r') continue;
-        if (c == ctrlZ) {
-            f.atEnd = true;
-            f.pos = f.end = 0;
-            return false;
+        if (f.pos < f.clean) {
+            c = f.buffer[f.pos++];
+            return true;
         }
-        return true;
+        if (f.pos == f.end) {
+            if (!refill(f)) return false;
+        } else if (f.pos == f.stop) {  // Ctrl-Z
+            f.atEnd = true;
+            dropInput(f);
+            return false;
+        } else {  // a carriage return
+            ++f.pos;
+            findCarriageReturn(f);
+        }
     }
 }
 
-int IoPackage::getChar(int file) {
+int IoPackage::getCharSlow(int file) {
     File& f = use(file);
     unsigned char c;
     return nextByte(f, c) ? c : 0;
@@ -252,8 +270,37 @@ int IoPackage::getChar(int file) {
 std::size_t IoPackage::getLine(int file, char* buffer) {
     File& f = use(file);
     std::size_t count = 0;
-    unsigned char c;
-    while (count < maxLineLength && nextByte(f, c)) {
+    while (count < maxLineLength) {
+        if (f.pos < f.clean) {
+            // A run that reads as it is: whole words, then the last few bytes one by one.
+            const unsigned char* const run = f.buffer.get() + f.pos;
+            const std::size_t take = std::min(f.clean - f.pos, maxLineLength - count);
+            std::size_t i = 0;
+            std::size_t taken = 0;  // up to the line feed, once one is found
+            if constexpr (wordScan) {
+                for (; i + 8 <= take; i += 8) {
+                    std::uint64_t word;
+                    std::memcpy(&word, run + i, 8);
+                    std::memcpy(buffer + count + i, &word, 8);
+                    if (const std::uint64_t mask = lineFeedMask(word)) {
+                        taken = i + static_cast<std::size_t>(std::countr_zero(mask)) / 8 + 1;
+                        break;
+                    }
+                }
+            }
+            for (; taken == 0 && i < take; ++i) {
+                buffer[count + i] = static_cast<char>(run[i]);
+                if (run[i] == '\n') taken = i + 1;
+            }
+            const bool lineEnded = taken != 0;
+            if (!lineEnded) taken = take;
+            count += taken;
+            f.pos += taken;
+            if (lineEnded) break;
+            continue;
+        }
+        unsigned char c;
+        if (!nextByte(f, c)) break;
         buffer[count++] = static_cast<char>(c);
         if (c == '\n') break;
     }
@@ -289,22 +336,20 @@ long IoPackage::getInt(int file, int& next) {
     return static_cast<long>(magnitude);
 }
 
-bool IoPackage::endOfFile(int file) {
+bool IoPackage::endOfFileSlow(int file) {
     File& f = use(file);
     for (;;) {
-        if (f.pos == f.end && !refill(f)) return true;
-        const unsigned char c = f.buffer[f.pos];
-        if (!f.text) return false;
-        if (c == '\r') {
-            ++f.pos;
-            continue;
-        }
-        if (c == ctrlZ) {
+        if (f.pos < f.clean) return false;
+        if (f.pos == f.end) {
+            if (!refill(f)) return true;
+        } else if (f.pos == f.stop) {  // Ctrl-Z
             f.atEnd = true;
-            f.pos = f.end = 0;
+            dropInput(f);
             return true;
+        } else {  // a carriage return
+            ++f.pos;
+            findCarriageReturn(f);
         }
-        return false;
     }
 }
 
@@ -317,59 +362,113 @@ void IoPackage::startWriting(File& f) {
         if (dos::seekFile(f.handle, -static_cast<long long>(f.end - f.pos), dos::SeekFrom::current) < 0)
             fail(f.name, seekFailed);
     }
-    f.pos = f.end = 0;
+    dropInput(f);
+    f.room = f.flushEachPut ? 0 : bufferSize;
 }
 
-inline void IoPackage::putByte(File& f, unsigned char c) {
-    if (f.pending == f.buffer.size()) flushFile(f);
-    f.buffer[f.pending++] = c;
+// Untranslated bytes into the buffer, flushing it whenever it is full.
+void IoPackage::putBytes(File& f, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        if (f.pending == bufferSize) flushFile(f);
+        const std::size_t n = std::min(count, bufferSize - f.pending);
+        std::memcpy(f.buffer.get() + f.pending, bytes, n);
+        f.pending += n;
+        bytes += n;
+        count -= n;
+    }
+}
+
+void IoPackage::putFill(File& f, unsigned char c, std::size_t count) {
+    while (count > 0) {
+        if (f.pending == bufferSize) flushFile(f);
+        const std::size_t n = std::min(count, bufferSize - f.pending);
+        std::memset(f.buffer.get() + f.pending, c, n);
+        f.pending += n;
+        count -= n;
+    }
 }
 
 void IoPackage::endPut(File& f) {
     if (f.flushEachPut) flushFile(f);
 }
 
-void IoPackage::putChar(int file, char c) {
+void IoPackage::putCharSlow(int file, char c) {
     File& f = use(file);
     startWriting(f);
-    if (f.text && c == '\n') putByte(f, '\r');
-    putByte(f, static_cast<unsigned char>(c));
+    if (f.text && c == '\n') putBytes(f, "\r\n", 2);
+    else putBytes(f, &c, 1);
     endPut(f);
 }
 
 void IoPackage::putString(int file, std::string_view text) {
     File& f = use(file);
-    startWriting(f);
-    for (char c : text) {
-        if (f.text && c == '\n') putByte(f, '\r');
-        putByte(f, static_cast<unsigned char>(c));
+    if (f.room == 0) startWriting(f);
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    if (f.text && wordScan && bufferSize - f.pending >= 2 * text.size()) {
+        // Room for the worst case, every byte a line feed: no flush can fall inside.
+        unsigned char* out = f.buffer.get() + f.pending;
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t mask = lineFeedMask(word);
+            if (mask == 0) {
+                std::memcpy(out, &word, 8);
+                out += 8;
+                p += 8;
+                continue;
+            }
+            const int before = std::countr_zero(mask) / 8;
+            std::memcpy(out, &word, 8);  // the bytes after the line feed are written again
+            out[before] = '\r';
+            out[before + 1] = '\n';
+            out += before + 2;
+            p += before + 1;
+        }
+        for (; p != end; ++p) {
+            if (*p == '\n') *out++ = '\r';
+            *out++ = static_cast<unsigned char>(*p);
+        }
+        f.pending = static_cast<std::size_t>(out - f.buffer.get());
+        endPut(f);
+        return;
     }
+    if (f.text) {
+        while (const void* lineFeed = p != end ? std::memchr(p, '\n', static_cast<std::size_t>(end - p)) : nullptr) {
+            const char* const at = static_cast<const char*>(lineFeed);
+            putBytes(f, p, static_cast<std::size_t>(at - p));
+            putBytes(f, "\r\n", 2);
+            p = at + 1;
+        }
+    }
+    putBytes(f, p, static_cast<std::size_t>(end - p));
     endPut(f);
 }
 
 void IoPackage::putInt(int file, long value, int width) {
     File& f = use(file);
-    startWriting(f);
+    if (f.room == 0) startWriting(f);
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
     const int length = static_cast<int>(result.ptr - digits);
-    for (int pad = width - length; pad > 0; --pad) putByte(f, ' ');
-    for (const char* p = digits; p != result.ptr; ++p) putByte(f, static_cast<unsigned char>(*p));
+    if (width > length) putFill(f, ' ', static_cast<std::size_t>(width - length));
+    putBytes(f, digits, static_cast<std::size_t>(length));
     endPut(f);
 }
 
-void IoPackage::putWord(int file, std::uint16_t word) {
+void IoPackage::putWordSlow(int file, std::uint16_t word) {
     File& f = use(file);
     startWriting(f);
-    putByte(f, static_cast<unsigned char>(word & 0xFF));
-    putByte(f, static_cast<unsigned char>(word >> 8));
+    const char bytes[2] = {static_cast<char>(word & 0xFF), static_cast<char>(word >> 8)};
+    putBytes(f, bytes, 2);
     endPut(f);
 }
 
 void IoPackage::seek(int file, long long position) {
     File& f = use(file);
     flushFile(f);
-    f.pos = f.end = 0;
+    dropInput(f);
+    f.room = 0;
     f.atEnd = false;
     if (position < 0 || dos::seekFile(f.handle, position, dos::SeekFrom::start) < 0)
         fail(f.name, seekFailed);

@@ -11,6 +11,8 @@
 // standard error, and standard output on a terminal, are flushed after every put.
 // Text files drop carriage returns and end at Ctrl-Z (26) when read, and get a carriage return
 // before each line feed when written; binary files are untranslated both ways.
+// getChar, endOfFile, putChar and putWord are inline while the byte is in the buffer and
+// needs no translation; everything else takes the out-of-line paths.
 // Every failure throws IoError carrying the one line the program writes to standard error
 // ("** I/O error on file NAME: REASON"); runPass turns it into that line and exit status 1.
 #pragma once
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -65,34 +68,98 @@ public:
     void flush(int file);
     void flushAll();
 
-    int getChar(int file);    // next character, 0 at end of file
+    int getChar(int file) {   // next character, 0 at end of file
+        File* f = fast(file);
+        if (f != nullptr && f->pos < f->clean) return f->buffer[f->pos++];
+        return getCharSlow(file);
+    }
     // Reads up to and including the line end, at most maxLineLength characters; returns the
     // count stored in `buffer` (NUL-terminated, capacity maxLineLength + 1); 0 at end of file.
     std::size_t getLine(int file, char* buffer);
     // Skips blanks, tabs and line ends, reads an optional sign and decimal digits; `next` gets
     // the character after the digits (0 at end of file). No digit: "invalid integer input".
     long getInt(int file, int& next);
-    bool endOfFile(int file);
+    bool endOfFile(int file) {
+        File* f = fast(file);
+        if (f != nullptr && f->pos < f->clean) return false;
+        return endOfFileSlow(file);
+    }
 
-    void putChar(int file, char c);
+    void putChar(int file, char c) {
+        File* f = fast(file);
+        if (f != nullptr && f->pending < f->room && c != '\n') {
+            f->buffer[f->pending++] = static_cast<unsigned char>(c);
+            return;
+        }
+        putCharSlow(file, c);
+    }
     void putString(int file, std::string_view text);
     void putInt(int file, long value, int width);     // right-aligned in `width`
-    void putWord(int file, std::uint16_t word);       // low byte first, never translated
+    void putWord(int file, std::uint16_t word) {      // low byte first, never translated
+        File* f = fast(file);
+        if (f != nullptr && f->pending + 2 <= f->room) {
+            f->buffer[f->pending++] = static_cast<unsigned char>(word & 0xFF);
+            f->buffer[f->pending++] = static_cast<unsigned char>(word >> 8);
+            return;
+        }
+        putWordSlow(file, word);
+    }
     void seek(int file, long long position);          // from the start of the file
 
 private:
-    struct File;
+    static constexpr int fileCount = lastFile - stdInput + 1;
+
+    // One numbered file. Its buffer is used in one direction at a time: unread input is
+    // buffer[pos, end), output not yet written is buffer[0, pending); at most one is non-empty.
+    // The inline paths rest on two invariants, kept by every state change:
+    //   pos < clean only while the file is open for reading and [pos, clean) holds bytes that
+    //     read as they are: clean is the first carriage return in [pos, stop), else stop;
+    //   pending < room only while the file is open for writing, nothing read ahead is left
+    //     (pos == end) and nothing forces a flush after each put.
+    struct File {
+        std::unique_ptr<unsigned char[]> buffer;
+        std::size_t pos = 0;
+        std::size_t clean = 0;
+        std::size_t end = 0;
+        std::size_t pending = 0;
+        std::size_t room = 0;
+        std::size_t stop = 0;  // text: the buffer's first Ctrl-Z, or end; binary: end
+        std::string name;
+        int handle = -1;
+        bool isOpen = false;
+        bool standard = false;       // the host handle stays open when the file is closed
+        bool canRead = false;
+        bool canWrite = false;
+        bool text = true;
+        bool cut = false;            // a bound name longer than maxArgumentLength
+        bool atEnd = false;          // end of file or Ctrl-Z seen
+        bool flushEachPut = false;
+        bool flushesOutput = false;  // standard input: standard output is flushed before reading
+    };
+
+    // The file for an inline path, or nullptr for a number outside -2..lastFile.
+    File* fast(int file) {
+        const unsigned index = static_cast<unsigned>(file) - static_cast<unsigned>(stdInput);
+        return index < static_cast<unsigned>(fileCount) ? &files_[index] : nullptr;
+    }
     File& use(int file);
     File& slot(int file);
     void openSlot(File& f, Mode mode, Kind kind);
     void flushFile(File& f);
+    void dropInput(File& f);
     bool refill(File& f);
+    void findCarriageReturn(File& f);
     bool nextByte(File& f, unsigned char& c);
+    int getCharSlow(int file);
+    bool endOfFileSlow(int file);
     void startWriting(File& f);
-    void putByte(File& f, unsigned char c);
+    void putBytes(File& f, const char* bytes, std::size_t count);
+    void putFill(File& f, unsigned char c, std::size_t count);
     void endPut(File& f);
+    void putCharSlow(int file, char c);
+    void putWordSlow(int file, std::uint16_t word);
     [[noreturn]] void fail(const std::string& name, const char* reason);
-    File* files_;
+    std::unique_ptr<File[]> files_;
     std::string noName_;
 };
 

@@ -63,6 +63,10 @@ public:
     // Then the BIOS cursor is set to the layer's cursor. No wrap, no scrolling.
     void writeChar(char ch);
     void writeString(std::string_view text);
+    // Writes the character at the cursor as it is, whatever its code (line feed, carriage
+    // return and backspace too), then column + 1; the BIOS calls of an ordinary writeChar.
+    // The window shows line text with it, so a control character in a line is a glyph.
+    void writeGlyph(char ch);
     // Blanks from the cursor to column 79 in one call; the cursor does not move.
     void clearToEndOfLine();
     // Blanks from the cursor to the end of row 24; the cursor ends where it started.

@@ -46,10 +46,15 @@ void Terminal::writeChar(char ch) {
         --column_;
         break;
     default:
-        biosWrite(static_cast<std::uint8_t>(ch), 1);
-        ++column_;
-        break;
+        writeGlyph(ch);
+        return;
     }
+    biosSetCursor();
+}
+
+void Terminal::writeGlyph(char ch) {
+    biosWrite(static_cast<std::uint8_t>(ch), 1);
+    ++column_;
     biosSetCursor();
 }
 

@@ -80,7 +80,7 @@ void Window::drawLine(std::int32_t n, LineRecord* line) {
     const bool highlight = line->errors != nullptr || line->marked;
     if (highlight) terminal_.highlightOn();
     const std::string_view text = line->text.view();
-    terminal_.writeString(text.substr(0, shownText));
+    for (char ch : text.substr(0, shownText)) terminal_.writeGlyph(ch);
     if (highlight) {
         if (text.empty()) terminal_.writeChar(' ');
         terminal_.highlightOff();

@@ -238,10 +238,15 @@ TEST_F(CommandLanguage, MarkingDispatch) {
         ed.dispatchMarking();
     }
     EXPECT_EQ(ed.store.currentNumber, 4);
-    ed.commandBuffer = "x";
-    ed.dispatchMarking();
-    EXPECT_NE(row(screen::commandRow).find("?marking ('m' to cancel)"), std::string::npos);
-    EXPECT_TRUE(ed.markingMode);
+    for (const std::string c : {"x", "Q"}) {
+        ed.window.showError("                        ");
+        ed.commandBuffer = c;
+        ed.dispatchMarking();
+        EXPECT_NE(row(screen::commandRow).find("?marking ('m' to cancel)"), std::string::npos)
+            << c;
+        EXPECT_TRUE(ed.markingMode) << c;
+        EXPECT_EQ(ed.commandBuffer, "\x0E") << c << ": a refused command does not end the loop";
+    }
     std::vector<int> marked;
     int n = 1;
     for (LineRecord* r = ed.store.header.next; r != nullptr; r = r->next, ++n)

@@ -123,6 +123,7 @@ TEST(Files, ModifiedFlagRules) {
     const std::vector<Case> cases = {
         {"q", false},
         {":r a.hv<Enter>q", true},
+        {":r missing.hv<Enter>q", false},            // nothing read, nothing changed
         {":f b.hv<Enter>q", true},
         {":r a.hv<Enter>:1,2w c.hv<Enter>q", true},  // a partial write keeps the flag
         {":r a.hv<Enter>:w c.hv<Enter>q", false},

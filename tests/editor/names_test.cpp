@@ -77,6 +77,8 @@ TEST(FileNames, ProgramFileName) {
         {"prog.hv", "prog.exe"},      {"prog", "prog.exe"},
         {"c:\\work\\prog.hv", "prog.exe"}, {"a:x.y.hv", "x.exe"},
         {"dir/sub\\p.hv", "p.exe"},   {std::string(48, 'q'), std::string(46, 'q') + ".exe"},
+        {"c:\\my.dir\\prog.hv", "prog.exe"}, {"..\\src\\prog.hv", "prog.exe"},
+        {"./prog.hv", "prog.exe"},   {"c:prog", "prog.exe"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(programFileName(in), out) << in;
 }

@@ -156,6 +156,10 @@ TEST(Screens, Quitting) {
     EXPECT_EQ(empty.status, 3);
     EXPECT_NE(empty.rows[22].find("?no lines in file"), std::string::npos);
     EXPECT_EQ(tree.run("pcwen", {}, "q").status, 0);
+    // While marking, Q is refused like any command that does not act on the marked lines.
+    const Screen marking = tree.run("pcwen", {"a.hv"}, "mQ");
+    EXPECT_EQ(marking.status, 3) << marking.dump();
+    EXPECT_NE(marking.rows[22].find("?marking ('m' to cancel)"), std::string::npos);
     // A changed text is refused once.
     const Screen refused = tree.run("pcwen", {"a.hv"}, ":f b.hv<Enter>q");
     EXPECT_EQ(refused.status, 3);

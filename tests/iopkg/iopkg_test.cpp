@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -265,6 +266,204 @@ TEST_F(IoPkg, MegabytesAcrossBufferBoundaries) {
     std::string expected;
     for (int i = 0; i < 100000; ++i) expected += "line\r\n";
     EXPECT_TRUE(contents("crlf") == expected);
+}
+
+constexpr std::size_t block = 64 * 1024;  // the package's buffer size
+
+// What a reader of `bytes` sees: in a text file carriage returns are dropped and everything
+// from the first Ctrl-Z on is gone.
+std::string translated(const std::string& bytes, Kind kind) {
+    if (kind == Kind::binary) return bytes;
+    std::string text;
+    for (char c : bytes) {
+        if (c == '\x1a') break;
+        if (c != '\r') text += c;
+    }
+    return text;
+}
+
+// The reads over an already translated text, the simple way.
+struct ModelReader {
+    std::string text;
+    std::size_t pos = 0;
+    int getChar() { return pos < text.size() ? static_cast<unsigned char>(text[pos++]) : 0; }
+    std::string getLine() {
+        std::size_t n = 0;
+        while (n < iopkg::maxLineLength && pos + n < text.size())
+            if (text[pos + n++] == '\n') break;
+        pos += n;
+        return text.substr(pos - n, n);
+    }
+    bool endOfFile() const { return pos == text.size(); }
+};
+
+TEST_F(IoPkg, ReadsAcrossRefillsMatchTheSimpleReader) {
+    // Carriage returns, line feeds and Ctrl-Z at the last and first places of a buffer, and
+    // lines longer than 127 cut across a refill (the filler is one long line). Each input is
+    // read by getChar alone, by getLine alone, and by a mix with endOfFile, as text and as
+    // binary; every result is compared with the simple reader's.
+    const auto at = [](std::size_t offset, const std::string& tail) { return std::string(offset, 'x') + tail; };
+    std::string crsInLongLine = at(block - 50, "");
+    for (int i = 0; i < 100; ++i) crsInLongLine += "a\r";
+    crsInLongLine += "\nend";
+    const std::pair<const char*, std::string> cases[] = {
+        {"CR LF across a refill", at(block - 1, "\r\nab\n")},
+        {"CR ends a buffer, text follows", at(block - 1, "\rab\n")},
+        {"CR CR LF across a refill", at(block - 1, "\r\r\nz")},
+        {"LF ends a buffer", at(block - 1, "\nab")},
+        {"LF begins a buffer", at(block, "\nab")},
+        {"Ctrl-Z begins a buffer", at(block, "\x1a" "after\n")},
+        {"Ctrl-Z ends a buffer", at(block - 1, "\x1a" "after\n")},
+        {"CR, then Ctrl-Z in the next buffer", at(block - 1, "\r\x1a" "after")},
+        {"ends in CR", at(block - 1, "\r")},
+        {"a buffer of CRs", std::string(block + 10, '\r') + "q\n"},
+        {"CRs inside a long line across a refill", crsInLongLine},
+        {"short lines over two refills", [] {
+             std::string s;
+             for (int i = 0; s.size() < 2 * block + 1000; ++i) s += std::string(i % 13, 'a' + i % 26) + (i % 3 ? "\r\n" : "\n");
+             return s;
+         }()},
+    };
+    for (const auto& [label, bytes] : cases) {
+        for (Kind kind : {Kind::text, Kind::binary}) {
+            for (int way = 0; way < 3; ++way) {
+                const int file = input(bytes, kind);
+                ModelReader model{translated(bytes, kind)};
+                std::string got, expected;  // transcripts of every result
+                for (int step = 0; !model.endOfFile() || step % 4 == 0; ++step) {
+                    const int op = way < 2 ? way : step % 4;
+                    if (op == 0 || op == 3) {
+                        got += std::to_string(io.getChar(file)) + ",";
+                        expected += std::to_string(model.getChar()) + ",";
+                    } else if (op == 1) {
+                        char buffer[iopkg::maxLineLength + 1];
+                        const std::size_t n = io.getLine(file, buffer);
+                        got += std::string(buffer, n) + (buffer[n] == '\0' ? "|" : "<unterminated>");
+                        expected += model.getLine() + "|";
+                    } else {
+                        got += io.endOfFile(file) ? "E" : "-";
+                        expected += model.endOfFile() ? "E" : "-";
+                    }
+                }
+                EXPECT_TRUE(io.endOfFile(file));
+                EXPECT_EQ(io.getChar(file), 0);
+                const auto differs = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+                EXPECT_TRUE(got == expected)
+                    << label << (kind == Kind::text ? " text" : " binary") << ", way " << way
+                    << ", transcripts differ at " << (differs.first - got.begin());
+                io.close(file);
+            }
+        }
+    }
+}
+
+// Writes to the package and to the simple model of its translation at once.
+struct ModelWriter {
+    iopkg::IoPackage& io;
+    int file;
+    bool text;
+    std::string model;
+    void string(const std::string& s) {
+        io.putString(file, s);
+        for (char c : s) {
+            if (text && c == '\n') model += '\r';
+            model += c;
+        }
+    }
+    void character(char c) {
+        io.putChar(file, c);
+        if (text && c == '\n') model += '\r';
+        model += c;
+    }
+    void fill(std::size_t count) {  // by putChar, so by its inline path
+        for (std::size_t i = 0; i < count; ++i) character(static_cast<char>('a' + i % 26));
+    }
+    void integer(long value, int width) {
+        io.putInt(file, value, width);
+        const std::string digits = std::to_string(value);
+        if (static_cast<int>(digits.size()) < width) model.append(width - digits.size(), ' ');
+        model += digits;
+    }
+    void word(std::uint16_t w) {
+        io.putWord(file, w);
+        model += static_cast<char>(w & 0xFF);
+        model += static_cast<char>(w >> 8);
+    }
+};
+
+TEST_F(IoPkg, WritesAcrossFlushesMatchTheSimpleWriter) {
+    std::string longText;
+    for (std::size_t i = 0; longText.size() < 3 * block; ++i) longText += std::string(i % 200, 'q') + "\n";
+    longText[block - 1] = '\n';
+    longText[2 * block] = '\n';
+    const std::pair<const char*, void (*)(ModelWriter&)> cases[] = {
+        {"putString LF at the buffer end", [](ModelWriter& w) { w.fill(block - 1); w.string("\n"); w.string("z"); }},
+        {"putChar LF at the buffer end", [](ModelWriter& w) { w.fill(block - 1); w.character('\n'); w.character('z'); }},
+        {"LF one before the buffer end", [](ModelWriter& w) { w.fill(block - 2); w.string("a\nb\n"); }},
+        {"text longer than the buffer", [](ModelWriter& w) { w.fill(7); w.string(std::string(2 * block + 3, 'L')); }},
+        {"putInt wider than the buffer", [](ModelWriter& w) { w.fill(block - 5); w.integer(-12, block + 9); w.integer(3, 2); }},
+        {"putWord across the buffer end", [](ModelWriter& w) { w.fill(block - 1); w.word(0x0A0D); w.word(0x1A0A); w.fill(3); }},
+        {"empty putString", [](ModelWriter& w) { w.string(""); w.string(std::string()); w.fill(2); }},
+        {"many lines", [](ModelWriter& w) { for (int i = 0; i < 40000; ++i) { w.string("line "); w.integer(i, 6); w.character('\n'); } }},
+    };
+    for (const auto& [label, write] : cases) {
+        for (Kind kind : {Kind::text, Kind::binary}) {
+            const int file = io.openNamed("out", Mode::write, kind);
+            ModelWriter w{io, file, kind == Kind::text, ""};
+            write(w);
+            io.close(file);
+            EXPECT_TRUE(contents("out") == w.model) << label << (kind == Kind::text ? " text" : " binary");
+        }
+    }
+    const int file = io.openNamed("out", Mode::write, Kind::text);
+    ModelWriter w{io, file, true, ""};
+    w.string(longText);
+    io.close(file);
+    EXPECT_TRUE(contents("out") == w.model) << "LF at both buffer ends";
+}
+
+TEST_F(IoPkg, ReadWriteTurnsWithInlinePaths) {
+    // Each turn from reading to writing goes back to where the reader stands, in raw bytes
+    // (carriage returns included); each turn from writing to reading sees what follows.
+    struct TurnCase {
+        Kind kind;
+        std::string bytes;
+        void (*turns)(iopkg::IoPackage&, int, std::string&);  // appends what it reads
+        std::string read;
+        std::string after;
+    };
+    const TurnCase cases[] = {
+        {Kind::binary, "0123456789",
+         [](iopkg::IoPackage& p, int f, std::string& r) {
+             r += static_cast<char>(p.getChar(f));
+             p.putChar(f, 'A');
+             p.putChar(f, 'B');
+             p.putWord(f, 0x4443);
+             r += static_cast<char>(p.getChar(f));
+             p.putChar(f, 'E');
+             r += p.endOfFile(f) ? "E" : "-";
+         },
+         "05-", "0ABCD5E789"},
+        {Kind::text, "ab\r\ncd\r\nef",
+         [](iopkg::IoPackage& p, int f, std::string& r) {
+             char line[iopkg::maxLineLength + 1];
+             r += std::string(line, p.getLine(f, line));
+             p.putChar(f, 'X');
+             r += static_cast<char>(p.getChar(f));
+             p.putString(f, "\n");
+             r += static_cast<char>(p.getChar(f));
+         },
+         "ab\nde", "ab\r\nXd\r\nef"},
+    };
+    for (const TurnCase& c : cases) {
+        scratch::writeAll(dir.path() / "rw", c.bytes);
+        const int file = io.openNamed("rw", Mode::readWrite, c.kind);
+        std::string read;
+        c.turns(io, file, read);
+        io.close(file);
+        EXPECT_EQ(visible(read), visible(c.read)) << visible(c.bytes);
+        EXPECT_EQ(visible(contents("rw")), visible(c.after)) << visible(c.bytes);
+    }
 }
 
 TEST_F(IoPkg, Names) {

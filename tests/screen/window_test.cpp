@@ -54,6 +54,7 @@ TEST(Window, MarkersAndHighlighting) {
         {"mark beats messages", true, true, false, "abc", "* abc", true},
         {"marked empty line", true, false, false, "", "*", true},
         {"long line cut at 77", false, false, false, longText.c_str(), nullptr, false},
+        {"control characters are glyphs", false, false, false, "a\rb\bc\n", "| a?b?c?", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

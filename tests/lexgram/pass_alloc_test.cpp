@@ -14,6 +14,10 @@ namespace {
 unsigned long allocations = 0;
 }
 
+// GCC sees the replaced operator delete's free() inlined beside a new-expression and warns,
+// though both sides of the pair are replaced together here.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     ++allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;

@@ -74,20 +74,23 @@ struct Rig {
     }
 };
 
-// The character rows of the screen as text; the window's block characters read as their plain
-// forms (219 "|", 16 ">", 223 "-"), trailing blanks dropped.
+// How a screen dump shows a cell's character: the window's block characters as their plain
+// forms (219 "|", 16 ">", 223 "-"), 0 as a blank, other codes outside ASCII as "?".
+inline char shownAs(std::uint8_t ch) {
+    switch (ch) {
+    case 0xDB: return '|';
+    case 0x10: return '>';
+    case 0xDF: return '-';
+    case 0: return ' ';
+    default: return (ch >= 32 && ch < 127) ? static_cast<char>(ch) : '?';
+    }
+}
+
+// The character rows of the screen as text, trailing blanks dropped.
 inline std::string screenRow(const bios::TextScreen& screen, int row) {
     std::string text;
-    for (int column = 0; column < bios::TextScreen::columns; ++column) {
-        const std::uint8_t ch = screen.charAt(row, column);
-        switch (ch) {
-        case 0xDB: text += '|'; break;
-        case 0x10: text += '>'; break;
-        case 0xDF: text += '-'; break;
-        case 0: text += ' '; break;
-        default: text += (ch >= 32 && ch < 127) ? static_cast<char>(ch) : '?'; break;
-        }
-    }
+    for (int column = 0; column < bios::TextScreen::columns; ++column)
+        text += shownAs(screen.charAt(row, column));
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }

@@ -100,7 +100,9 @@ struct WindowRig : Rig {
                 if (line->marked) marker = '*';
                 else if (line->errors != nullptr) marker = 'E';
                 else if (top + row == store.currentNumber) marker = '>';
-                std::string text = std::string(1, marker) + " " + line->text.str().substr(0, 77);
+                std::string text = std::string(1, marker) + " ";
+                for (char ch : line->text.view().substr(0, 77))
+                    text += shownAs(static_cast<std::uint8_t>(ch));
                 while (text.size() > 1 && text.back() == ' ') text.pop_back();
                 dump += text + "\n";
             }

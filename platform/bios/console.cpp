@@ -5,6 +5,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,19 +26,37 @@ namespace bios {
 namespace {
 
 constexpr char tooSmallNotice[] = "Terminal too small: 80x25 needed";
+constexpr char keyboardEndedNotice[] = "Keyboard input ended";
 
 // PC colour numbers to curses colours.
 constexpr short pcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-void restoreTerminalAndDie(int signal) {
+// The terminal as the shell had it: curses mode ended, or, while the terminal is handed back
+// (and keys may be being read raw), the modes curses saved at the start put back.
+void restoreTerminal() {
+    if (stdscr == nullptr) return;
     if (!isendwin()) endwin();
+    else reset_shell_mode();
+}
+
+void restoreTerminalAndDie(int signal) {
+    restoreTerminal();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
-void restoreTerminalAtExit() {
-    if (stdscr != nullptr && !isendwin()) endwin();
+void restoreTerminalAtExit() { restoreTerminal(); }
+
+// Whether the keyboard has gone for good: the terminal hung up, or standard input is at its end
+// (readable with nothing to read). A read that merely found nothing yet is not the end.
+bool keyboardEnded() {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, 0) <= 0) return false;
+    if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+    // Devices that cannot count their input (the null device) are at their end when readable.
+    int waiting = 0;
+    return (in.revents & POLLIN) != 0 && (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0);
 }
 
 // The glyphs need a UTF-8 character type; a host without a UTF-8 locale gets C.UTF-8.
@@ -245,6 +264,7 @@ KeyWord ConsoleBackend::waitKey(const TextScreen& screen) {
         for (;;) {
             if (!queued_.empty()) break;
             if (std::optional<KeyWord> key = readReleasedKey(true)) queued_.push_back(*key);
+            else if (keyboardEnded()) endForLostKeyboard();
         }
         KeyWord key = queued_.front();
         queued_.pop_front();
@@ -255,6 +275,7 @@ KeyWord ConsoleBackend::waitKey(const TextScreen& screen) {
         if (!queued_.empty() && !noticeShown_) break;
         queued_.clear();  // keys typed at the notice
         std::optional<KeyWord> key = readCursesKey(true);
+        if (!key && keyboardEnded()) endForLostKeyboard();
         if (tooSmall() || noticeShown_ || LINES != shownLines_ || COLS != shownColumns_) {
             flush(screen);  // after a resize: the notice again, or the screen once it fits
             continue;
@@ -274,6 +295,13 @@ bool ConsoleBackend::keyWaiting() {
         queued_.push_back(*key);
     }
     return !queued_.empty();
+}
+
+void ConsoleBackend::endForLostKeyboard() {
+    if (released_) shellTerminal();
+    else endwin();
+    std::fprintf(stderr, "%s\n", keyboardEndedNotice);
+    std::exit(1);
 }
 
 void ConsoleBackend::releaseConsole(const TextScreen& screen) {

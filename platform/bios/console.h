@@ -16,7 +16,9 @@
 //   below the child's output and keys are read directly, so a "press a key" prompt works. Taking
 //   the terminal back redraws the whole screen at the next flush.
 // - finish() ends curses mode; SIGTERM, SIGHUP, SIGINT and SIGQUIT restore the terminal before
-//   the program dies.
+//   the program dies, also while it is handed back. When the keyboard input ends (the terminal
+//   hangs up, standard input reaches its end) the program ends with status 1 and
+//   "Keyboard input ended" on standard error, instead of waiting for ever.
 #pragma once
 
 #include <termios.h>
@@ -59,6 +61,9 @@ private:
     short pairFor(int foreground, int background);
     int cellAttributes(std::uint8_t pcAttribute, short& pair);
     std::optional<KeyWord> readCursesKey(bool wait);
+    // The keyboard is gone (hung up, or standard input at its end): give the terminal back and
+    // end the program with status 1, as nothing more can be typed.
+    [[noreturn]] void endForLostKeyboard();
 
     // While the terminal is handed back.
     void printChangedRows(const TextScreen& screen);

@@ -1,9 +1,13 @@
 // The choice of backend from the environment: WENKEYS set (and not empty) runs headless with
 // its key script and the screen file of WENSCREEN; otherwise the console.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
 
 #include "platform/bios/backend.h"
 #include "platform/bios/console.h"
@@ -12,18 +16,40 @@
 
 namespace bios {
 
+namespace {
+
+// The whole of the file at `path`; none when it cannot be opened or read (a directory, say).
+std::optional<std::string> readWholeFile(const char* path) {
+    const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(file, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(file);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(file);
+    return text;
+}
+
+}  // namespace
+
 std::unique_ptr<Backend> backendFromEnvironment() {
     const char* keysPath = std::getenv("WENKEYS");
     if (keysPath == nullptr || *keysPath == '\0') return std::make_unique<ConsoleBackend>();
-    std::ifstream file(keysPath, std::ios::binary);
-    std::ostringstream script;
-    script << file.rdbuf();
-    if (!file) {
+    const std::optional<std::string> script = readWholeFile(keysPath);
+    if (!script) {
         std::fprintf(stderr, "WENKEYS: cannot read %s\n", keysPath);
         std::exit(2);
     }
     const char* screenPath = std::getenv("WENSCREEN");
-    return std::make_unique<HeadlessBackend>(parseKeyScript(script.str()),
+    return std::make_unique<HeadlessBackend>(parseKeyScript(*script),
                                              screenPath != nullptr ? screenPath : "");
 }
 

@@ -62,7 +62,9 @@ struct Redirection {
 };
 
 // While the child runs, Ctrl-C and Ctrl-\ at the terminal reach only the child, and the
-// child's end can be waited for even when this program ignores SIGCHLD.
+// child's end can be waited for even when this program ignores SIGCHLD. Ctrl-Z stops this
+// program with the child and nothing more: a handler of its own (the console's, which redraws
+// the screen on continuing) would take the terminal from the child it was handed to.
 class SignalsIgnored {
 public:
     SignalsIgnored() {
@@ -75,11 +77,13 @@ public:
         standard.sa_handler = SIG_DFL;
         sigemptyset(&standard.sa_mask);
         sigaction(SIGCHLD, &standard, &childEnded_);
+        sigaction(SIGTSTP, &standard, &stop_);
     }
     ~SignalsIgnored() {
         sigaction(SIGINT, &interrupt_, nullptr);
         sigaction(SIGQUIT, &quit_, nullptr);
         sigaction(SIGCHLD, &childEnded_, nullptr);
+        sigaction(SIGTSTP, &stop_, nullptr);
     }
     SignalsIgnored(const SignalsIgnored&) = delete;
     SignalsIgnored& operator=(const SignalsIgnored&) = delete;
@@ -88,6 +92,7 @@ private:
     struct sigaction interrupt_ {};
     struct sigaction quit_ {};
     struct sigaction childEnded_ {};
+    struct sigaction stop_ {};
 };
 
 int spawnAndWait(const std::string& path, const CommandLine& command, const Redirection& redirect) {

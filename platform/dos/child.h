@@ -6,7 +6,9 @@
 //   directory or drive) in each PATH directory. Of several redirections of one stream the last
 //   counts; a redirection word without its file name makes the line unstartable.
 // The child gets the default handling of every signal and an empty signal mask.
-// The parent waits for the child; Ctrl-C and Ctrl-Break during the child never end the parent.
+// The parent waits for the child; Ctrl-C and Ctrl-Break during the child never end the parent,
+// and Ctrl-Z stops the parent with the child (by default handling: no handler of the parent's,
+// which could take the terminal back, runs while the child has it).
 #pragma once
 
 #include <string>

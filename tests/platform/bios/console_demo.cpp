@@ -1,7 +1,9 @@
 // A small console program for the terminal test: writes text and colours through the BIOS,
 // waits for a key, scrolls, and then shows every further key until "q". The key "c" hands the
 // terminal over as around a child program: a line is written straight to the terminal, a
-// prompt is put on row 24, and the terminal is taken back after the next key.
+// prompt is put on row 24, and the terminal is taken back after the next key; a "k" there
+// instead ends the program by SIGTERM while the terminal is handed back.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -79,6 +81,7 @@ int main() {
             std::fflush(stdout);
             text(bios, 24, 0, " [Hit return to continue] ", 0x0F);
             key = waitKey(bios);
+            if (key == "key 256B") std::raise(SIGTERM);  // k
             backend.reclaimConsole();
             text(bios, 24, 0, "bottom                    ", 0x07);
         }

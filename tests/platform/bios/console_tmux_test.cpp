@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -28,13 +29,14 @@ std::string run(const std::string& command) {
 
 bool tmuxInstalled() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
-// A tmux server of our own (its own socket), killed at the end.
+// A tmux server of our own (its own socket), killed at the end. `shellTail` follows the program
+// in the pane's shell command (a redirection, further commands); it holds no double quote.
 class TmuxPane {
 public:
-    explicit TmuxPane(const std::string& program)
+    explicit TmuxPane(const std::string& program, const std::string& shellTail = "")
         : tmux_("env -u TMUX tmux -L hvbios" + std::to_string(getpid()) + " -f /dev/null -u ") {
         run(tmux_ + "new-session -d -s t -x 80 -y 25 \"env LANG=C.UTF-8 LC_ALL=C.UTF-8 "
-                    "ASAN_OPTIONS=detect_leaks=0 '" + program + "'\"");
+                    "ASAN_OPTIONS=detect_leaks=0 '" + program + "'" + shellTail + "\"");
     }
     ~TmuxPane() { run(tmux_ + "kill-server 2>/dev/null"); }
 
@@ -65,6 +67,11 @@ public:
     }
     bool waitForRow(int row, const std::string& start) {
         return waitFor([&](const std::vector<std::string>& r) { return r[row].starts_with(start); });
+    }
+    bool waitForAnyRow(const std::string& start) {
+        return waitFor([&](const std::vector<std::string>& r) {
+            return std::any_of(r.begin(), r.end(), [&](const std::string& line) { return line.starts_with(start); });
+        });
     }
 
 private:
@@ -164,6 +171,43 @@ TEST(ConsoleBackend, ShowsTheScreenScrollsAndDeliversKeysInARealTerminal) {
 
     pane.send("q");
     EXPECT_TRUE(pane.waitFor([](const std::vector<std::string>& r) { return !r[20].starts_with("after scroll"); }));
+}
+
+// The pane's terminal modes as "stty -a" printed them after the program, one word each.
+std::set<std::string> sttyWords(const std::vector<std::string>& rows) {
+    std::set<std::string> words;
+    for (const std::string& row : rows) {
+        std::istringstream line(row);
+        for (std::string word; line >> word;) words.insert(word.back() == ';' ? word.substr(0, word.size() - 1) : word);
+    }
+    return words;
+}
+
+// The terminal is the shell's again however the program ends: killed while the terminal is
+// handed back and keys are read raw, or with its keyboard input at an end (which must end it,
+// not leave it waiting for ever).
+TEST(ConsoleBackend, GivesTheTerminalBackWhenItEndsAbruptly) {
+    if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+    {
+        TmuxPane pane(BIOS_CONSOLE_DEMO, "; echo EXIT \\$?.; stty -a; sleep 30");
+        ASSERT_TRUE(pane.waitForRow(0, "Hello")) << testing::PrintToString(pane.rows());
+        pane.send("a");
+        ASSERT_TRUE(pane.waitForRow(20, "after scroll")) << testing::PrintToString(pane.rows());
+        pane.send("c");
+        ASSERT_TRUE(pane.waitForAnyRow(" [Hit return to continue]")) << testing::PrintToString(pane.rows());
+        pane.send("k");
+        ASSERT_TRUE(pane.waitForAnyRow("EXIT 143.")) << testing::PrintToString(pane.rows());
+        ASSERT_TRUE(pane.waitForAnyRow("werase")) << testing::PrintToString(pane.rows());
+        const std::set<std::string> modes = sttyWords(pane.rows());
+        for (const char* mode : {"icanon", "isig", "echo", "icrnl"}) {
+            EXPECT_TRUE(modes.count(mode)) << mode << " in " << testing::PrintToString(pane.rows());
+        }
+    }
+    {
+        TmuxPane pane(BIOS_CONSOLE_DEMO, " < /dev/null 2>&1; echo EXIT \\$?.; sleep 30");
+        EXPECT_TRUE(pane.waitForAnyRow("Keyboard input ended")) << testing::PrintToString(pane.rows());
+        EXPECT_TRUE(pane.waitForAnyRow("EXIT 1.")) << testing::PrintToString(pane.rows());
+    }
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(HeadlessBackend, FinishWritesTheScreenAsItIs) {
     EXPECT_EQ(readFile(screenPath), formatScreenFile(screen));
 }
 
-TEST(BackendFromEnvironment, RunsHeadlessOnAKeyScriptAndRefusesAMissingOne) {
+TEST(BackendFromEnvironment, RunsHeadlessOnAKeyScriptAndRefusesAnUnreadableOne) {
     std::filesystem::path keysPath = scratchFile("keys.txt");
     std::ofstream(keysPath) << "x<Enter>";
     std::filesystem::path screenPath = scratchFile("env_screen.txt");
@@ -108,8 +108,13 @@ TEST(BackendFromEnvironment, RunsHeadlessOnAKeyScriptAndRefusesAMissingOne) {
     EXPECT_EXIT(backend->waitKey(screen), testing::ExitedWithCode(3), "");
     EXPECT_EQ(readFile(screenPath), formatScreenFile(screen));
 
-    setenv("WENKEYS", scratchFile("no_such_keys.txt").c_str(), 1);
-    EXPECT_EXIT(backendFromEnvironment(), testing::ExitedWithCode(2), "WENKEYS: cannot read");
+    const std::filesystem::path unreadables[] = {scratchFile("no_such_keys.txt"),
+                                                 std::filesystem::path(testing::TempDir())};
+    for (const std::filesystem::path& unreadable : unreadables) {
+        setenv("WENKEYS", unreadable.c_str(), 1);  // a missing file, a directory
+        EXPECT_EXIT(backendFromEnvironment(), testing::ExitedWithCode(2), "WENKEYS: cannot read")
+            << unreadable;
+    }
     unsetenv("WENKEYS");
     unsetenv("WENSCREEN");
 }

@@ -204,8 +204,25 @@ TEST_F(Child, SignalsDuringTheChild) {
     sigaction(SIGQUIT, nullptr, &after);
     EXPECT_EQ(after.sa_handler, SIG_DFL);
 
+    // Whatever this program has set, during the child it ignores Ctrl-C and Ctrl-\ and stops
+    // on Ctrl-Z by default handling; its own handlers are back afterwards.
+    struct sigaction caught {};
+    caught.sa_handler = [](int) {};
+    sigemptyset(&caught.sa_mask);
+    struct sigaction savedStop {};
+    sigaction(SIGINT, &caught, nullptr);
+    sigaction(SIGQUIT, &caught, nullptr);
+    sigaction(SIGTSTP, &caught, &savedStop);
+    EXPECT_EQ(dos::runProgram("probe parent-signals > out"), 0);
+    EXPECT_EQ(file("out"), "parent int=ignored quit=ignored tstp=default\n");
+    for (int signal : {SIGINT, SIGQUIT, SIGTSTP}) {
+        sigaction(signal, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, caught.sa_handler) << signal;
+    }
+
     sigaction(SIGINT, &savedInt, nullptr);
     sigaction(SIGQUIT, &savedQuit, nullptr);
+    sigaction(SIGTSTP, &savedStop, nullptr);
 }
 
 TEST_F(Child, OwnStandardHandlesStayTheSame) {

@@ -4,11 +4,14 @@
 //   err=TEXT          write TEXT and a line end to standard error
 //   signals           write how SIGINT and SIGQUIT are handled and whether any signal is blocked
 //   interrupt-parent  send SIGINT and SIGQUIT to the parent
+//   parent-signals    write how the parent handles SIGINT, SIGQUIT and SIGTSTP now
 //   anything else     write "arg:", the argument and a line end to standard output
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 
@@ -20,6 +23,20 @@ const char* handling(int signal) {
     if (current.sa_handler == SIG_DFL) return "default";
     if (current.sa_handler == SIG_IGN) return "ignored";
     return "caught";
+}
+
+// How process `pid` handles `signal`, from the ignored and caught masks in /proc.
+const char* handlingOf(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    unsigned long long ignored = 0, caught = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("SigIgn:")) ignored = std::strtoull(line.c_str() + 7, nullptr, 16);
+        if (line.starts_with("SigCgt:")) caught = std::strtoull(line.c_str() + 7, nullptr, 16);
+    }
+    const unsigned long long bit = 1ULL << (signal - 1);
+    if (caught & bit) return "caught";
+    if (ignored & bit) return "ignored";
+    return "default";
 }
 
 }  // namespace
@@ -42,6 +59,10 @@ int main(int argc, char** argv) {
             for (int s = 1; s < NSIG; ++s) any = any || sigismember(&blocked, s) == 1;
             std::printf("int=%s quit=%s blocked=%s\n", handling(SIGINT), handling(SIGQUIT),
                         any ? "some" : "none");
+        } else if (word == "parent-signals") {
+            const pid_t parent = getppid();
+            std::printf("parent int=%s quit=%s tstp=%s\n", handlingOf(parent, SIGINT),
+                        handlingOf(parent, SIGQUIT), handlingOf(parent, SIGTSTP));
         } else if (word == "interrupt-parent") {
             kill(getppid(), SIGINT);
             kill(getppid(), SIGQUIT);

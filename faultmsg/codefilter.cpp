@@ -17,6 +17,18 @@ namespace {
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n'; }
 
+// Magnitudes stop at that of the most negative value, so every 64-bit value is kept exactly.
+constexpr std::uint64_t magnitudeLimit =
+    static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
+
+std::int64_t signedValue(bool negative, std::uint64_t magnitude) {
+    if (magnitude == magnitudeLimit) {
+        return negative ? std::numeric_limits<std::int64_t>::min()
+                        : std::numeric_limits<std::int64_t>::max();
+    }
+    return negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+}
+
 }  // namespace
 
 CodeFilter::CodeFilter(iopkg::IoPackage& io, const IdentifierTable& identifiers, int input,
@@ -72,15 +84,16 @@ std::int64_t CodeFilter::readInteger() {
         if (!nextChar(c)) invalidInteger();
     }
     if (!isDigit(c)) invalidInteger();
-    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max();
-    std::int64_t value = 0;
+    std::uint64_t magnitude = 0;
     do {
-        const int digit = c - '0';
-        value = value <= (limit - digit) / 10 ? value * 10 + digit : limit;
-        if (!nextChar(c)) return negative ? -value : value;
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        if (magnitude < magnitudeLimit / 10) magnitude = magnitude * 10 + digit;
+        else magnitude = magnitude <= (magnitudeLimit - digit) / 10 ? magnitude * 10 + digit
+                                                                   : magnitudeLimit;
+        if (!nextChar(c)) return signedValue(negative, magnitude);
     } while (isDigit(c));
     --pos_;  // the character after the digits goes back to the input
-    return negative ? -value : value;
+    return signedValue(negative, magnitude);
 }
 
 void CodeFilter::writeMessage(std::int64_t code) {

@@ -83,7 +83,9 @@ const Case cases[] = {
     {"#10", "(Warning) Bound variables may overlap"},
     {"#65546", "Unknown semantic error 65546"},
     {"#99999999999999999999999", "Unknown semantic error 9223372036854775807"},
-    {"#-99999999999999999999999", "Unknown semantic error -9223372036854775807"},
+    {"#-99999999999999999999999", "Unknown semantic error -9223372036854775808"},
+    {"#-9223372036854775808 #9223372036854775807",
+     "Unknown semantic error -9223372036854775808 Unknown semantic error 9223372036854775807"},
 };
 
 TEST(CodeFilter, ReplacesEachCodeSequenceByItsMessage) {

@@ -21,14 +21,18 @@ void Diagnostics::writeLine(unsigned line, std::string_view fileName, std::strin
     io_.putChar(file_, '\n');
 }
 
+// Once the pass is aborted nothing more is reported: the scanner may still be asked for the
+// token after the one that ended the pass, and whatever it meets there stays unsaid.
 void Diagnostics::scannerDiagnostic(unsigned line, std::string_view fileName,
                                     std::string_view message, bool fatal) {
+    if (aborted_) return;
     writeLine(line, fileName, message, {});
     if (fatal) abortPass();
 }
 
 void Diagnostics::parserDiagnostic(unsigned line, std::string_view fileName,
                                    std::string_view message, std::string_view detail, bool fatal) {
+    if (aborted_) return;
     writeLine(line, fileName, message, detail);
     if (count_ < UINT16_MAX) ++count_;
     if (fatal || count_ >= parserLimit) abortPass();

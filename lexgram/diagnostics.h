@@ -3,7 +3,8 @@
 // on standard output. The sink also owns the pass flags "continue" (cleared when the parser
 // machine must stop) and "aborted" (set by a fatal diagnostic), and the parser's diagnostic
 // count. Scanner diagnostics are not counted; a fatal one aborts. Parser diagnostics are counted;
-// a fatal one or the hundredth aborts. Aborting writes "*** Processing aborted".
+// a fatal one or the hundredth aborts. Aborting writes "*** Processing aborted", the last line:
+// after it nothing more is reported.
 // Nothing here allocates: lines are written piece by piece through the I/O package.
 #pragma once
 

@@ -115,19 +115,25 @@ TEST(PassDiagnostics, NestingTooDeepStopsTheRun) {
 }
 
 TEST(PassDiagnostics, ScannerFatalStopsTheParser) {
-    // more identifiers than the table holds: "Too many identifiers" ends the pass at once
-    std::string source = "procedure p = begin\n";
-    for (int i = 0; i < 10000; ++i) source += "x" + std::to_string(i) + " := 1;\n";
-    source += "end p\n";
-    Workspace w;
-    RunResult r = w.runSource(source);
-    const std::string tail = ": Too many identifiers\r\n*** Processing aborted\r\n";
-    ASSERT_GE(r.out.size(), tail.size());
-    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
-    EXPECT_EQ(r.out.find("Syntax error"), std::string::npos) << r.out;
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.dump.find("EndProgram"), std::string::npos);
-    EXPECT_EQ(r.identifiers.size(), 1201u);
+    // More identifiers than the table holds: "Too many identifiers" ends the pass at once, and
+    // "*** Processing aborted" is the last line, also when the parser still accepts the name
+    // that overflowed and the scanner meets an illegal character right after it.
+    for (const char* statement : {" := 1;\n", " _);\n"}) {
+        const bool inWait = statement[1] == '_';
+        std::string source = "procedure p = begin\n";
+        for (int i = 0; i < 10000; ++i)
+            source += (inWait ? "wait(x" : "x") + std::to_string(i) + statement;
+        source += "end p\n";
+        Workspace w;
+        RunResult r = w.runSource(source);
+        const std::string tail = ": Too many identifiers\r\n*** Processing aborted\r\n";
+        ASSERT_GE(r.out.size(), tail.size()) << statement;
+        EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << statement;
+        EXPECT_EQ(r.out.find("Syntax error"), std::string::npos) << statement;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.dump.find("EndProgram"), std::string::npos);
+        EXPECT_EQ(r.identifiers.size(), 1201u);
+    }
 }
 
 TEST(PassIdentifierFile, KeywordsAndNamesBySlot) {

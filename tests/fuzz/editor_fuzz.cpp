@@ -1,0 +1,110 @@
+// Fuzz target: the environment in process, on a file it reads and a key sequence.
+// The input is split at its first "\x00\x01\x02" mark: the part before it is the file the
+// environment is started on, the part after it a key script in the WENKEYS notation (no mark:
+// no file, the whole input as keys). When the keys run out the run ends, as a headless run does;
+// then, still in the session, the file is shown through the pager with the same keys again.
+// Built twice, with the IBM PC and with the TI Professional terminal layer.
+// Every run gets a fresh program object and a fresh drive tree (drive c, c:\varisk\tmp).
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/commands.h"
+#include "editor/settings.h"
+#include "platform/bios/backend.h"
+#include "platform/bios/keyscript.h"
+#include "tests/fuzz/fuzz_common.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct KeysExhausted {};
+
+// Keys from a list; the end of the list ends the run.
+class ScriptBackend : public bios::Backend {
+public:
+    explicit ScriptBackend(std::vector<bios::KeyWord> keys) : keys_(std::move(keys)) {}
+    bios::KeyWord waitKey(const bios::TextScreen&) override {
+        if (next_ == keys_.size()) throw KeysExhausted{};
+        return keys_[next_++];
+    }
+    bool keyWaiting() override { return false; }
+    void restart() { next_ = 0; }
+
+private:
+    std::vector<bios::KeyWord> keys_;
+    std::size_t next_ = 0;
+};
+
+std::string& scratch() {
+    static std::string directory = fuzz::enterScratchDirectory("editor-fuzz");
+    return directory;
+}
+
+void freshTree() {
+    const std::string& root = scratch();
+    std::error_code ignored;
+    fs::remove_all(root + "drives", ignored);
+    fs::remove_all(root + "work", ignored);
+    fs::create_directories(root + "drives/c/varisk/tmp");
+    fs::create_directories(root + "work/sub");
+    fs::create_directories(root + "path");
+    if (chdir((root + "work").c_str()) != 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const std::string& root = scratch();
+    setenv("HVDRIVES", (root + "drives").c_str(), 1);
+    setenv("PATH", (root + "path").c_str(), 1);  // no outside program can be found
+    setenv("HOME", root.c_str(), 1);
+    unsetenv("HVCINC");
+    unsetenv("WENHLP");
+    unsetenv("HVCTMP");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::uint8_t mark[] = {0, 1, 2};
+    std::size_t split = 0;
+    std::size_t keysStart = 0;
+    for (std::size_t i = 0; i + sizeof mark <= size; ++i) {
+        if (std::memcmp(data + i, mark, sizeof mark) == 0) {
+            split = i;
+            keysStart = i + sizeof mark;
+            break;
+        }
+    }
+    freshTree();
+    std::vector<std::string> arguments;
+    if (keysStart > 0) {
+        fuzz::writeFile("a.hv", data, split);
+        arguments.push_back("a.hv");
+    }
+    const std::string_view script(reinterpret_cast<const char*>(data + keysStart), size - keysStart);
+    if (script.size() > 4000) return -1;  // keep runs short; long scripts add little
+
+    ScriptBackend backend(bios::parseKeyScript(script));
+    auto settings = editor::buildSettings("c:\\varisk", editor::SettingsVariables{});
+    auto program = std::make_unique<editor::Editor>(backend, std::move(settings));
+    try {
+        program->run(arguments);
+        return 0;
+    } catch (const KeysExhausted&) {
+    }
+    if (!program->store.checkInvariants().empty()) std::abort();
+    // Still in the session: page the file (the help command's pager) with the same keys.
+    backend.restart();
+    try {
+        program->window.showFilePaged(keysStart > 0 ? "a.hv" : "nothere");
+    } catch (const KeysExhausted&) {
+    }
+    return 0;
+}

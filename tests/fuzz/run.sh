@@ -1,0 +1,67 @@
+#!/bin/bash
+# Runs the fuzz targets of a fuzz build for a while, each in fork mode with two workers, from a
+# seed corpus made of the project's own sources.
+#   tests/fuzz/run.sh BUILD_DIR SECONDS [WORK_DIR] [TARGET...]
+# TARGET is one of lexgram faultmsg keyscript editor (default: all four, run side by side).
+# WORK_DIR (default: a new directory under /tmp) gets per target a corpus, the inputs that
+# failed (art/) and the log. Scratch files go to /dev/shm when it exists.
+set -euo pipefail
+build=$(realpath "$1")
+seconds=$2
+work=${3:-$(mktemp -d /tmp/hvfuzz.XXXXXX)}
+shift $(( $# >= 3 ? 3 : $# ))
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(lexgram faultmsg keyscript editor)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+scratch_base=/tmp
+[ -d /dev/shm ] && scratch_base=/dev/shm
+bin_dir=$build/tests/fuzz
+[ -x "$bin_dir/lexgram_fuzz" ] || bin_dir=$build/fuzz
+mark=$'\x00\x01\x02'
+
+seed() {  # seed TARGET DIR
+    local n=0
+    case $1 in
+    lexgram)
+        for f in "$source_dir"/examples/*.hv "$source_dir"/examples/*/*.hv; do
+            [ -f "$f" ] || continue
+            for form in 0 1 2; do
+                n=$((n + 1)); { printf "\\$form"; cat "$f"; } > "$2/seed$n"
+            done
+        done ;;
+    faultmsg)
+        local ids=$'alpha\nbeta\nc2\n\nn4\n'
+        for codes in '#29 1 x' $'#1\n#2 #36 4 #155 #999 #-3' $'text #  +7 more\n#30\n 2' '##'; do
+            n=$((n + 1)); printf '%s%s%s' "$ids" "$mark" "$codes" > "$2/seed$n"
+        done ;;
+    keyscript)
+        printf '%s' 'ab<Enter><Esc><C-a><lt><Alt-c>:w x<Enter><F1><F4><Up><Down><Del><Ins><BS><C-z' \
+            > "$2/seed1" ;;
+    editor)
+        for f in "$source_dir"/examples/*.hv; do
+            n=$((n + 1))
+            { cat "$f"; printf '%s' "$mark" '$<Up>>[:1,3w x<Enter>:e x<Enter>m<Down>w y<Enter>:r a.hv<Enter>'; } \
+                > "$2/seed$n"
+        done ;;
+    esac
+}
+
+pids=()
+for t in "${targets[@]}"; do
+    dir=$work/$t
+    mkdir -p "$dir/corpus" "$dir/seed" "$dir/art" "$scratch_base/hvfuzz-$t"
+    seed "$t" "$dir/seed"
+    max_len=65536
+    [ "$t" = editor ] && max_len=8192
+    TMPDIR=$scratch_base/hvfuzz-$t "$bin_dir/${t}_fuzz" -fork=2 -ignore_crashes=1 \
+        -ignore_timeouts=1 -ignore_ooms=1 -timeout=10 -rss_limit_mb=2048 -max_len=$max_len \
+        -max_total_time="$seconds" -artifact_prefix="$dir/art/" "$dir/corpus" "$dir/seed" \
+        > "$dir/log" 2>&1 &
+    pids+=($!)
+done
+for p in "${pids[@]}"; do wait "$p" || true; done
+for t in "${targets[@]}"; do
+    rm -rf "${scratch_base:?}/hvfuzz-$t"
+    echo "$t: $(ls "$work/$t/art" | wc -l) failing inputs; $(grep -E "^#[0-9]+" "$work/$t/log" | tail -n 1)"
+done
+echo "results in $work"

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/commandlines.h"
 #include "editor/linestore.h"
 #include "editor/settings.h"
 #include "editor/workfiles.h"
@@ -76,11 +77,12 @@ public:
     void quitCommand();
 
     // --- child programs (children.cpp) ---
-    // Starts a command line and waits: the child's exit status, 127 when it cannot start.
-    int runCommandLine(const std::string& line);
+    // Starts a command line and waits: the child's exit status, 127 when it cannot start. The
+    // child gets the line's command, not its text re-split: names stay whole.
+    int runCommandLine(const commandlines::ChildLine& line);
     // The same for a child that writes to the console: the screen is handed over first and
     // taken back after the user has seen the output.
-    int runCommandLineOnConsole(const std::string& line);
+    int runCommandLineOnConsole(const commandlines::ChildLine& line);
 
     // --- movement and display (movecommands.cpp) ---
     void gotoCommand();         // ";"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/commands.h"
+#include "platform/dos/child.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     ed.window.updateWindow();
     ed.window.showMessage("before the child");
     ed.readCommand();
-    const int status = ed.runCommandLineOnConsole(argv[1]);
+    const int status = ed.runCommandLineOnConsole({argv[1], dos::parseCommandLine(argv[1])});
     ed.window.showMessage("child status " + std::to_string(status));
     ed.readCommand();
     ed.window.endScreen();

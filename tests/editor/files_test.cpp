@@ -218,5 +218,68 @@ TEST(Files, ProgramFileKeptBesideSource) {
     EXPECT_FALSE(fs::exists(work));
 }
 
+bool toolsBuilt() {
+    return fs::exists(testing::binDirectory() + "/rm.com") &&
+           fs::exists(testing::binDirectory() + "/cp.com");
+}
+
+// A program file name with a blank or a redirection word in it is one file to rm and cp: the
+// files its pieces would name are left alone, and nothing is redirected.
+TEST(Files, ProgramFileNameStaysOneWord) {
+    if (!toolsBuilt()) GTEST_SKIP() << "rm.com and cp.com are not built";
+    struct Case {
+        std::string source, program;
+        std::vector<std::string> bystanders;  // what the pieces of the name would name
+    };
+    const std::vector<Case> cases = {
+        {"my prog.hv", "my prog.exe", {"my", "prog.exe"}},
+        {"a > b.hv", "a > b.exe", {"a", "b.exe"}},
+    };
+    for (const auto& c : cases) {
+        DriveTree tree;
+        tree.write("p.hv", "x\r\n");
+        tree.write("p.exe", "program");  // current: "e" takes it as the work program
+        tree.write(c.program, "old");
+        for (const std::string& name : c.bystanders) tree.write(name, "unrelated");
+        // Renamed with "f", the program stays current; the second "q" quits.
+        const Screen s = tree.run("pcwen", {"p.hv"}, ":f " + c.source + "<Enter>qq");
+        EXPECT_EQ(s.status, 0) << c.source << "\n" << s.dump();
+        EXPECT_EQ(tree.read(c.program), "program") << c.source;
+        for (const std::string& name : c.bystanders)
+            EXPECT_EQ(tree.read(name), "unrelated") << c.source << ": " << name;
+    }
+}
+
+// A temporary directory with a blank in its name holds the work files whole.
+TEST(Files, TemporaryDirectoryWithBlank) {
+    if (!toolsBuilt()) GTEST_SKIP() << "rm.com and cp.com are not built";
+    DriveTree tree;
+    fs::create_directories(tree.root() + "/drives/c/my tmp");
+    const std::string work = tree.root() + "/drives/c/my tmp/wn000.exe";
+    // The halves of the split work program name: c:\my, and tmp\wn000.exe here.
+    const std::string driveFile = tree.root() + "/drives/c/my";
+    std::ofstream(driveFile) << "unrelated";
+    fs::create_directories(tree.path("tmp"));
+    tree.write("tmp/wn000.exe", "unrelated");
+    tree.write("p.hv", "x\r\n");
+    tree.write("orig.exe", "program");
+    fs::create_hard_link(tree.path("orig.exe"), tree.path("p.exe"));
+    const std::vector<std::string> environment = {"HVCTMP=c:\\my tmp"};
+    auto contents = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+
+    tree.run("pcwen", {"p.hv"}, "", environment);
+    EXPECT_EQ(contents(work), "program") << "edit copies the program file to the work program";
+    // Quitting puts the work program back beside the source as a new file.
+    EXPECT_EQ(tree.run("pcwen", {"p.hv"}, "q", environment).status, 0);
+    EXPECT_EQ(tree.read("p.exe"), "program");
+    EXPECT_FALSE(fs::equivalent(tree.path("p.exe"), tree.path("orig.exe")));
+    EXPECT_FALSE(fs::exists(work)) << "quit removes the work program";
+    EXPECT_EQ(tree.read("tmp/wn000.exe"), "unrelated");
+    EXPECT_EQ(contents(driveFile), "unrelated");
+}
+
 }  // namespace
 }  // namespace editor

@@ -10,6 +10,7 @@
 #include "editor/installpath.h"
 #include "editor/settings.h"
 #include "editor/textform.h"
+#include "platform/dos/child.h"
 
 namespace editor {
 namespace {
@@ -114,11 +115,27 @@ TEST(Settings, VersionBannerAndInstallPath) {
     EXPECT_EQ(installDirectory(), "c:\\varisk");
 }
 
+// The child's command as one line: the words between "|", then the redirections.
+std::string dump(const dos::CommandLine& c) {
+    std::string out = c.program;
+    for (const std::string& argument : c.arguments) out += "|" + argument;
+    if (!c.standardOutput.empty()) out += "|>" + c.standardOutput;
+    if (!c.standardError.empty()) out += "|2>" + c.standardError;
+    if (c.errorToOutput) out += "|2>&1";
+    if (c.malformed) out += "|malformed";
+    return out;
+}
+
+struct Built {
+    commandlines::ChildLine line;
+    std::string expected;
+};
+
 TEST(CommandLines, EveryLineAsBuilt) {
     Settings s = buildSettings("c:\\varisk", {});
     s.compileCommand = "hvc -t";
     const std::string w = "c:\\varisk\\tmp\\wn000";
-    const std::vector<Pair> cases = {
+    const std::vector<Built> cases = {
         {commandlines::removeWorkProgram(s), "rm -f " + w + ".exe > nul: 2>&1"},
         {commandlines::copyProgramToWork(s, "p.exe"), "cp p.exe " + w + ".exe > nul: 2>&1"},
         {commandlines::removeProgram("p.exe"), "rm -f p.exe > nul: 2>&1"},
@@ -132,7 +149,40 @@ TEST(CommandLines, EveryLineAsBuilt) {
         {commandlines::run(s, " a b"), "goexec =3000 " + w + ".exe  a b 2> " + w + ".err"},
         {commandlines::runDirect(s, " a"), w + ".exe  a 2> " + w + ".err"},
     };
-    for (const auto& [built, expected] : cases) EXPECT_EQ(built, expected);
+    for (const auto& [built, expected] : cases) {
+        EXPECT_EQ(built.text, expected);
+        // With ordinary names the child gets exactly what the text reads as.
+        EXPECT_EQ(dump(built.command), dump(dos::parseCommandLine(expected))) << expected;
+    }
+}
+
+// Names with blanks, ">" or "2>&1" in them (a program file, a temporary directory) reach the
+// child as one word or one redirection target; command words and typed words still split.
+TEST(CommandLines, NamesStayWhole) {
+    Settings s = buildSettings("c:\\varisk", {"", "", "c:\\my tmp"});
+    s.compileCommand = "hvc -t";
+    const std::string w = "c:\\my tmp\\wn000";
+    const std::string quiet = "|>nul:|2>&1";
+    const std::vector<Built> cases = {
+        {commandlines::removeProgram("my prog.exe"), "rm|-f|my prog.exe" + quiet},
+        {commandlines::copyWorkToProgram(s, "a > b.exe"), "cp|" + w + ".exe|a > b.exe" + quiet},
+        {commandlines::copyProgramToWork(s, "x 2>&1 2> y.exe"),
+         "cp|x 2>&1 2> y.exe|" + w + ".exe" + quiet},
+        {commandlines::removeWorkProgram(s), "rm|-f|" + w + ".exe" + quiet},
+        {commandlines::removeWorkFiles(s), "rm|-f|" + w + ".k|" + w + ".exe" + quiet},
+        {commandlines::compile(s),
+         "hvc|-t|-o|" + w + ".exe|" + w + ".hv|>" + w + ".err|2>&1"},
+        {commandlines::paragraph(s), "hvp|-n77|" + w + ".hv|2>" + w + ".err"},
+        {commandlines::submit(s, "x  y"), "wes|" + w + ".hv|x|y" + quiet},
+        {commandlines::wel(s), "wel|" + w + ".hv" + quiet},
+        {commandlines::run(s, " a b"), "goexec|=3000|" + w + ".exe|a|b|2>" + w + ".err"},
+        {commandlines::runDirect(s, ""), w + ".exe|2>" + w + ".err"},
+        // What the user typed reads as typed: a redirection word there redirects.
+        {commandlines::run(s, " a > out"),
+         "goexec|=3000|" + w + ".exe|a|>out|2>" + w + ".err"},
+    };
+    for (const auto& [built, expected] : cases)
+        EXPECT_EQ(dump(built.command), expected) << built.text;
 }
 
 }  // namespace

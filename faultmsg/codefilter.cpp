@@ -3,6 +3,7 @@
 // identifier "???"); values beyond 64 bits stop at the 64-bit limits.
 #include "faultmsg/codefilter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -32,48 +33,54 @@ std::int64_t signedValue(bool negative, std::uint64_t magnitude) {
 }  // namespace
 
 CodeFilter::CodeFilter(iopkg::IoPackage& io, const IdentifierTable& identifiers, int input,
-                       int output)
-    : io_(io), identifiers_(identifiers), input_(input), output_(output) {}
+                       int output, std::size_t blockCapacity)
+    : io_(io), identifiers_(identifiers), input_(input), output_(output),
+      blockCapacity_(std::clamp<std::size_t>(blockCapacity, 1, blockSize)) {}
 
 bool CodeFilter::refill() {
     if (ended_) return false;
     pos_ = 0;
-    length_ = io_.getLine(input_, line_);
+    length_ = io_.getBlock(input_, block_, blockCapacity_);
     ended_ = length_ == 0;
     return !ended_;
 }
 
 bool CodeFilter::nextChar(int& c) {
     if (pos_ == length_ && !refill()) return false;
-    c = static_cast<unsigned char>(line_[pos_++]);
+    c = static_cast<unsigned char>(block_[pos_++]);
     return true;
 }
 
-void CodeFilter::put(std::string_view text) {
-    if (text.size() > sizeof out_ - outLength_) {
-        handOn();
-        if (text.size() > sizeof out_) {
-            io_.putString(output_, text);
-            return;
-        }
-    }
-    std::memcpy(out_ + outLength_, text.data(), text.size());
-    outLength_ += text.size();
-}
-
-void CodeFilter::handOn() {
-    const std::string_view collected(out_, outLength_);
-    outLength_ = 0;
-    io_.putString(output_, collected);
-}
+void CodeFilter::put(std::string_view text) { io_.putPlain(output_, text); }
 
 void CodeFilter::invalidInteger() {
-    handOn();
     io_.flush(output_);  // what was written comes before the failure line
     throw iopkg::IoError(io_.name(input_), "invalid integer input");
 }
 
 std::int64_t CodeFilter::readInteger() {
+    // Nearly every integer lies inside the block with the character after it: read it there.
+    // One that meets the end of the block, has more digits than fit unchecked, or is not
+    // well formed is read again from the same place, character by character.
+    const char* p = block_ + pos_;
+    const char* const end = block_ + length_;
+    while (p != end && isBlank(*p)) ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    const char* const digits = p;
+    std::uint64_t magnitude = 0;
+    while (p != end && isDigit(*p) && p - digits < 18) magnitude = magnitude * 10 + static_cast<unsigned>(*p++ - '0');
+    if (p != digits && p != end && !isDigit(*p)) {
+        pos_ = static_cast<std::size_t>(p - block_);
+        return signedValue(negative, magnitude);
+    }
+    return readIntegerByCharacter();
+}
+
+std::int64_t CodeFilter::readIntegerByCharacter() {
     int c = 0;
     do {
         if (!nextChar(c)) invalidInteger();
@@ -118,27 +125,21 @@ void CodeFilter::writeMessage(std::int64_t code) {
 }
 
 void CodeFilter::run() {
-    try {
-        for (;;) {
-            if (pos_ == length_ && !refill()) break;
-            const char* begin = line_ + pos_;
-            const std::size_t rest = length_ - pos_;
-            const void* hash = std::memchr(begin, '#', rest);
-            if (hash == nullptr) {
-                put(std::string_view(begin, rest));
-                pos_ = length_;
-                continue;
-            }
-            const auto copied = static_cast<std::size_t>(static_cast<const char*>(hash) - begin);
-            put(std::string_view(begin, copied));
-            pos_ += copied + 1;
-            writeMessage(readInteger());
+    for (;;) {
+        if (pos_ == length_ && !refill()) break;
+        const char* begin = block_ + pos_;
+        const std::size_t rest = length_ - pos_;
+        const void* hash = std::memchr(begin, '#', rest);
+        if (hash == nullptr) {
+            io_.putString(output_, std::string_view(begin, rest));
+            pos_ = length_;
+            continue;
         }
-    } catch (const iopkg::IoError&) {
-        handOn();  // a failure of the input keeps what was written before it
-        throw;
+        const auto copied = static_cast<std::size_t>(static_cast<const char*>(hash) - begin);
+        if (copied > 0) io_.putString(output_, std::string_view(begin, copied));
+        pos_ += copied + 1;
+        writeMessage(readInteger());
     }
-    handOn();
 }
 
 }  // namespace faultmsg

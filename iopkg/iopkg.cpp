@@ -308,6 +308,31 @@ std::size_t IoPackage::getLine(int file, char* buffer) {
     return count;
 }
 
+std::size_t IoPackage::getBlock(int file, char* buffer, std::size_t capacity) {
+    File& f = use(file);
+    std::size_t count = 0;
+    while (count < capacity) {
+        if (f.pos < f.clean) {
+            const std::size_t n = std::min(f.clean - f.pos, capacity - count);
+            std::memcpy(buffer + count, f.buffer.get() + f.pos, n);
+            count += n;
+            f.pos += n;
+            continue;
+        }
+        if (f.pos == f.end) {
+            if (count > 0 || !refill(f)) break;
+        } else if (f.pos == f.stop) {  // Ctrl-Z
+            f.atEnd = true;
+            dropInput(f);
+            break;
+        } else {  // a carriage return
+            ++f.pos;
+            findCarriageReturn(f);
+        }
+    }
+    return count;
+}
+
 long IoPackage::getInt(int file, int& next) {
     File& f = use(file);
     unsigned char c = 0;

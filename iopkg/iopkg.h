@@ -11,7 +11,7 @@
 // standard error, and standard output on a terminal, are flushed after every put.
 // Text files drop carriage returns and end at Ctrl-Z (26) when read, and get a carriage return
 // before each line feed when written; binary files are untranslated both ways.
-// getChar, endOfFile, putChar and putWord are inline while the byte is in the buffer and
+// getChar, endOfFile, putChar, putPlain and putWord are inline while the byte is in the buffer and
 // needs no translation; everything else takes the out-of-line paths.
 // Every failure throws IoError carrying the one line the program writes to standard error
 // ("** I/O error on file NAME: REASON"); runPass turns it into that line and exit status 1.
@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -79,6 +80,11 @@ public:
     // Skips blanks, tabs and line ends, reads an optional sign and decimal digits; `next` gets
     // the character after the digits (0 at end of file). No digit: "invalid integer input".
     long getInt(int file, int& next);
+    // Reads up to `capacity` characters after translation into `buffer` (not terminated) and
+    // returns the count; 0 only at end of file (or for a capacity of 0). Stops early rather
+    // than read the host file again once it has something: what the buffer held, or what one
+    // read brought.
+    std::size_t getBlock(int file, char* buffer, std::size_t capacity);
     bool endOfFile(int file) {
         File* f = fast(file);
         if (f != nullptr && f->pos < f->clean) return false;
@@ -94,6 +100,17 @@ public:
         putCharSlow(file, c);
     }
     void putString(int file, std::string_view text);
+    // Puts text that the caller knows to hold no line feed, without looking for one (in a text
+    // file a line feed in it would go out without its carriage return).
+    void putPlain(int file, std::string_view text) {
+        File* f = fast(file);
+        if (f != nullptr && f->pending + text.size() <= f->room) {
+            std::memcpy(f->buffer.get() + f->pending, text.data(), text.size());
+            f->pending += text.size();
+            return;
+        }
+        putString(file, text);
+    }
     void putInt(int file, long value, int width);     // right-aligned in `width`
     void putWord(int file, std::uint16_t word) {      // low byte first, never translated
         File* f = fast(file);

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "faultmsg/codefilter.h"
 #include "faultmsg/faultmsg.h"
+#include "faultmsg/identifiers.h"
 #include "iopkg/iopkg.h"
 #include "tests/faultmsg/scratch.h"
 
@@ -38,6 +40,35 @@ Outcome filter(const std::string& input) {
         faultmsg::FaultMsg program;
         try {
             EXPECT_EQ(program.run(io, inFile, outFile), 0);
+        } catch (const iopkg::IoError& e) {
+            outcome.error = e.line();
+        }
+        io.close(outFile);
+        io.close(inFile);
+    }
+    outcome.output = dir.read("out");
+    return outcome;
+}
+
+// The same through the filter alone, taking the input `capacity` characters at a time.
+Outcome filterInBlocks(const std::string& input, std::size_t capacity) {
+    ScratchDir dir;
+    const std::string ids = dir.write("ids", identifierFile);
+    const std::string in = dir.write("in", input);
+    const char* argv[] = {"faultmsg", ids.c_str()};
+    Outcome outcome;
+    outcome.inputName = in;
+    {
+        iopkg::IoPackage io;
+        io.bindArguments(2, argv);
+        faultmsg::IdentifierTable identifiers;
+        io.open(1, iopkg::Mode::read);
+        identifiers.load(io, 1);
+        io.close(1);
+        const int inFile = io.openNamed(in, iopkg::Mode::read, iopkg::Kind::binary);
+        const int outFile = io.openNamed(dir.file("out"), iopkg::Mode::write, iopkg::Kind::binary);
+        try {
+            faultmsg::CodeFilter(io, identifiers, inFile, outFile, capacity).run();
         } catch (const iopkg::IoError& e) {
             outcome.error = e.line();
         }
@@ -116,6 +147,34 @@ TEST(CodeFilter, MalformedIntegerEndsTheRunKeepingWhatWasWritten) {
         EXPECT_EQ(outcome.error, "** I/O error on file " + outcome.inputName + ": invalid integer input")
             << "input: " << visible(c.input);
         EXPECT_EQ(outcome.output, c.output) << "input: " << visible(c.input);
+    }
+}
+
+TEST(CodeFilter, CodesAcrossTheEndsOfInputBlocks) {
+    // Every case again with small blocks, so that each part of a code sequence (the "#", the
+    // digits, the blanks, the second number, the character handed back) meets a block end.
+    for (const std::size_t capacity : {1u, 2u, 3u, 5u}) {
+        for (const Case& c : cases) {
+            const Outcome outcome = filterInBlocks(c.input, capacity);
+            EXPECT_EQ(outcome.error, "") << "blocks of " << capacity << ", input: " << visible(c.input);
+            EXPECT_EQ(outcome.output, c.output) << "blocks of " << capacity << ", input: " << visible(c.input);
+        }
+        const Outcome failed = filterInBlocks("ok #36 12 then #31 \n", capacity);
+        EXPECT_EQ(failed.error, "** I/O error on file " + failed.inputName + ": invalid integer input")
+            << "blocks of " << capacity;
+        EXPECT_EQ(failed.output, "ok Symbol \"count\" has not been declared then ") << "blocks of " << capacity;
+    }
+}
+
+TEST(CodeFilter, CodeAcrossTheEndOfAFullBlock) {
+    // The whole program with its full block: the code sequence moves across the first block end.
+    const std::string code = "#31 \n 12;#12";
+    const std::string message = "Symbol \"count\" was not imported;" + readonly;
+    for (std::size_t before = 1; before <= code.size(); ++before) {
+        const std::string filler(faultmsg::CodeFilter::blockSize - before, 'a');
+        const Outcome outcome = filter(filler + code + "\n");
+        EXPECT_EQ(outcome.error, "") << before << " characters of the code before the block end";
+        EXPECT_TRUE(outcome.output == filler + message + "\n") << before << " characters of the code before the block end";
     }
 }
 

@@ -357,6 +357,58 @@ TEST_F(IoPkg, ReadsAcrossRefillsMatchTheSimpleReader) {
     }
 }
 
+TEST_F(IoPkg, GetBlock) {
+    // The pieces that getBlock hands back, one call each, until it returns 0: translation
+    // inside a piece and at its ends, and pieces that stop at the end of the package's buffer
+    // rather than read again.
+    struct BlockCase {
+        const char* label;
+        std::string bytes;
+        Kind kind;
+        std::size_t capacity;
+        std::vector<std::string> pieces;
+    };
+    const std::string x = std::string(block - 1, 'x');
+    const BlockCase cases[] = {
+        {"empty", "", Kind::text, 10, {}},
+        {"CR dropped inside", "abc\r\ndef", Kind::text, 100, {"abc\ndef"}},
+        {"CR dropped at piece ends", "ab\r\ncd\r\r\ne\r", Kind::text, 2, {"ab", "\nc", "d\n", "e"}},
+        {"only CRs", "\r\r\r", Kind::text, 4, {}},
+        {"Ctrl-Z ends the text", "ab\x1a\ncd\x1a", Kind::text, 100, {"ab"}},
+        {"Ctrl-Z right after a full piece", "ab\x1a" "cd", Kind::text, 2, {"ab"}},
+        {"Ctrl-Z first", "\x1a" "ab", Kind::text, 100, {}},
+        {"binary untranslated", "a\r\n\x1a" "b", Kind::binary, 3, {"a\r\n", "\x1a" "b"}},
+        {"CR at the end of the buffer", x + "\r\nab\n", Kind::text, block, {x, "\nab\n"}},
+        {"CR then Ctrl-Z across a refill", x + "\r\x1a" "after", Kind::text, block, {x}},
+        {"Ctrl-Z begins the next buffer", x + "y\x1a" "after", Kind::text, 2 * block, {x + "y"}},
+        {"a buffer of CRs", std::string(block + 10, '\r') + "q\n", Kind::text, block, {"q\n"}},
+        {"buffer end inside a piece", x + "yz", Kind::binary, 2 * block, {x + "y", "z"}},
+    };
+    for (const BlockCase& c : cases) {
+        const int file = input(c.bytes, c.kind);
+        std::vector<std::string> pieces;
+        std::string buffer(c.capacity, '\0');
+        while (std::size_t n = io.getBlock(file, buffer.data(), c.capacity)) {
+            ASSERT_LE(n, c.capacity) << c.label;
+            pieces.emplace_back(buffer.data(), n);
+        }
+        EXPECT_TRUE(pieces == c.pieces) << c.label;
+        EXPECT_TRUE(io.endOfFile(file)) << c.label;
+        EXPECT_EQ(io.getBlock(file, buffer.data(), c.capacity), 0u) << c.label;
+        io.close(file);
+    }
+    // After the other reads, from where they stopped.
+    const int file = input("ab\r\ncd\r\nef", Kind::text);
+    char line[iopkg::maxLineLength + 1];
+    char buffer[8];
+    EXPECT_EQ(io.getChar(file), 'a');
+    EXPECT_EQ(io.getBlock(file, buffer, 0), 0u);
+    EXPECT_EQ(std::string(buffer, io.getBlock(file, buffer, 2)), "b\n");
+    EXPECT_EQ(std::string(line, io.getLine(file, line)), "cd\n");
+    EXPECT_EQ(std::string(buffer, io.getBlock(file, buffer, sizeof buffer)), "ef");
+    io.close(file);
+}
+
 // Writes to the package and to the simple model of its translation at once.
 struct ModelWriter {
     iopkg::IoPackage& io;
@@ -369,6 +421,10 @@ struct ModelWriter {
             if (text && c == '\n') model += '\r';
             model += c;
         }
+    }
+    void plain(const std::string& s) {  // no line feed in it, so no translation
+        io.putPlain(file, s);
+        model += s;
     }
     void character(char c) {
         io.putChar(file, c);
@@ -420,6 +476,33 @@ TEST_F(IoPkg, WritesAcrossFlushesMatchTheSimpleWriter) {
     w.string(longText);
     io.close(file);
     EXPECT_TRUE(contents("out") == w.model) << "LF at both buffer ends";
+}
+
+TEST_F(IoPkg, PutPlainAcrossFlushes) {
+    const std::pair<const char*, void (*)(ModelWriter&)> cases[] = {
+        {"first put of the file", [](ModelWriter& w) { w.plain("abc"); w.string("\n"); w.plain("d"); }},
+        {"across the buffer end", [](ModelWriter& w) { w.fill(block - 2); w.plain("wxyz"); w.string("\n"); }},
+        {"exactly to the buffer end", [](ModelWriter& w) { w.fill(block - 3); w.plain("xyz"); w.plain("\r"); }},
+        {"longer than the buffer", [](ModelWriter& w) { w.fill(5); w.plain(std::string(block + 7, 'P')); w.fill(2); }},
+        {"empty", [](ModelWriter& w) { w.plain(""); w.fill(1); w.plain(""); }},
+    };
+    for (const auto& [label, write] : cases) {
+        for (Kind kind : {Kind::text, Kind::binary}) {
+            const int file = io.openNamed("out", Mode::write, kind);
+            ModelWriter w{io, file, kind == Kind::text, ""};
+            write(w);
+            io.close(file);
+            EXPECT_TRUE(contents("out") == w.model) << label << (kind == Kind::text ? " text" : " binary");
+        }
+    }
+    // After a read, the put goes where the reader stands.
+    scratch::writeAll(dir.path() / "rw", "0123456789");
+    const int file = io.openNamed("rw", Mode::readWrite, Kind::binary);
+    EXPECT_EQ(io.getChar(file), '0');
+    io.putPlain(file, "AB");
+    EXPECT_EQ(io.getChar(file), '3');
+    io.close(file);
+    EXPECT_EQ(contents("rw"), "0AB3456789");
 }
 
 TEST_F(IoPkg, ReadWriteTurnsWithInlinePaths) {

@@ -1,5 +1,6 @@
 // Character classes of the scanner and the lower-case table, both 128-entry tables over the
-// characters 0-127 (the scanner reads every byte above 127 as NUL, so nothing else occurs).
+// characters 0-127 (the scanner reads every byte above 127 as NUL, so nothing else occurs),
+// and the same classes over all 256 byte values for scanning the line buffer directly.
 // The class numbers are those the scanner's table program tests.
 #pragma once
 
@@ -59,6 +60,14 @@ constexpr std::array<unsigned char, 128> buildLowerCase() {
 }  // namespace detail
 
 inline constexpr std::array<std::uint8_t, 128> characterClass = detail::buildClasses();
+
+// The class of a byte as the scanner reads it: bytes above 127 read as NUL.
+inline constexpr std::array<std::uint8_t, 256> byteClass = [] {
+    std::array<std::uint8_t, 256> c{};
+    for (int ch = 0; ch < 256; ++ch) c[ch] = ch < 128 ? characterClass[ch] : CharClass::Nul;
+    return c;
+}();
+
 inline constexpr std::array<unsigned char, 128> lowerCaseTable = detail::buildLowerCase();
 
 // Characters above 127 never reach the tables; this maps them to themselves for safety.

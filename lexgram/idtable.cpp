@@ -1,7 +1,7 @@
 // The identifier table: lookup-or-enter, keyword entry at start, the identifier table file.
 #include "lexgram/idtable.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "lexgram/charclass.h"
 #include "lexgram/tokens.h"
@@ -20,11 +20,14 @@ int IdentifierTable::home(unsigned char first, std::size_t length) {
     return static_cast<int>((lowerCase(first) * 8u + length) % hashModulus);
 }
 
-bool IdentifierTable::sameName(const Slot& slot, std::string_view text) const {
-    if (slot.length != text.size()) return false;
-    if (text.empty()) return true;
-    const char* stored = pool_.data() + slot.position;
-    if (std::memcmp(stored, text.data(), text.size()) == 0) return true;  // the usual case
+IdentifierTable::Lookup IdentifierTable::enter(std::string_view text) {
+    std::array<char, maxNameLength + readSlack> padded{};
+    if (text.size() > maxNameLength) text = text.substr(0, maxNameLength);
+    std::copy(text.begin(), text.end(), padded.begin());
+    return enterPadded(padded.data(), text.size());
+}
+
+bool IdentifierTable::sameFolded(const char* stored, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (lowerCase(static_cast<unsigned char>(stored[i])) !=
             lowerCase(static_cast<unsigned char>(text[i])))
@@ -33,27 +36,14 @@ bool IdentifierTable::sameName(const Slot& slot, std::string_view text) const {
     return true;
 }
 
-std::size_t IdentifierTable::indexHash(std::string_view text) {
-    std::uint32_t h = 2166136261u;  // FNV-1a over the lower-case name
-    for (char c : text) h = (h ^ lowerCase(static_cast<unsigned char>(c))) * 16777619u;
-    return h;
-}
-
-IdentifierTable::Lookup IdentifierTable::enter(std::string_view text) {
-    if (text.size() > maxNameLength) text = text.substr(0, maxNameLength);
-
-    // A known name: through the index.
-    std::size_t at = indexHash(text) & (indexSize - 1);
-    for (; index_[at] != 0; at = (at + 1) & (indexSize - 1)) {
-        const std::uint16_t slot = static_cast<std::uint16_t>(index_[at] - 1);
-        if (sameName(slots_[slot], text)) return {slot, Status::found};
-    }
-
-    // A new name: the first empty slot on its probe chain. With a prime slot count every step
+IdentifierTable::Lookup IdentifierTable::enterNew(std::string_view text, std::size_t at,
+                                                  std::uint32_t h) {
+    // The first empty slot on the name's probe chain. With a prime slot count every step
     // reaches every slot, so one full round finds an empty slot if there is one.
-    const int h = text.empty() ? 0 : home(static_cast<unsigned char>(text[0]), text.size());
-    const int step = h == 0 ? 1 : h;
-    int slot = h;
+    const int h0 =
+        text.empty() ? 0 : home(static_cast<unsigned char>(text[0]), text.size());
+    const int step = h0 == 0 ? 1 : h0;
+    int slot = h0;
     for (int probes = 0; probes < slotCount; ++probes) {
         Slot& s = slots_[slot];
         if (s.length == 0) {
@@ -65,7 +55,7 @@ IdentifierTable::Lookup IdentifierTable::enter(std::string_view text) {
             s.length = static_cast<std::uint8_t>(text.size());
             usedCharacters_ += static_cast<int>(text.size());
             ++usedSlots_;
-            index_[at] = static_cast<std::uint16_t>(slot + 1);
+            index_[at] = (h & 0xFFFF0000u) | static_cast<std::uint32_t>(slot + 1);
             return {static_cast<std::uint16_t>(slot), Status::entered};
         }
         slot += step;

@@ -121,7 +121,9 @@ inline void Parser::accept() {
         std::string_view text = scanner_.text();
         last_.kind = current_;
         last_.length = static_cast<std::uint8_t>(text.size() < maxText ? text.size() : maxText);
-        std::memcpy(last_.text.data(), text.data(), last_.length);
+        // A copy of the whole buffer's size, which the compiler does in a few wide moves; the
+        // characters past the length are not used.
+        std::memcpy(last_.text.data(), scanner_.textBuffer(), maxText);
         last_.value = scanner_.value();
     }
     lineBreak_ = false;
@@ -148,13 +150,21 @@ inline void Parser::accept() {
 inline walk::Flow Parser::semantic(walk::Word op, walk::Registers& r) {
     if (!diagnostics_.continuing()) return walk::Flow::Stop;
     const bool placeholder = machine_.recovering();
+    // The frequent operations first, tested one by one: a jump table here would be one more
+    // hard-to-predict jump per operation.
+    if (op == ParserOp::WriteValue) {
+        out_.putWord(placeholder ? 0 : last_.value.low);
+        return walk::Flow::Go;
+    }
+    if (op == ParserOp::WriteLineMark) {
+        writeLineMark();
+        return walk::Flow::Go;
+    }
+    if (op == ParserOp::ResultIsToken) {
+        r.result = current_;
+        return walk::Flow::Go;
+    }
     switch (op) {
-        case ParserOp::ResultIsToken:
-            r.result = current_;
-            break;
-        case ParserOp::WriteValue:
-            out_.putWord(placeholder ? 0 : last_.value.low);
-            break;
         case ParserOp::SaveValue:
             savedValue_ = placeholder ? 0 : last_.value.low;
             break;
@@ -173,9 +183,6 @@ inline walk::Flow Parser::semantic(walk::Word op, walk::Registers& r) {
             break;
         case ParserOp::WriteChar:
             out_.put(static_cast<std::uint8_t>(placeholder || last_.length == 0 ? '?' : last_.text[0]));
-            break;
-        case ParserOp::WriteLineMark:
-            writeLineMark();
             break;
         default:
             break;

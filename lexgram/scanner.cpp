@@ -83,19 +83,6 @@ std::string_view Scanner::fileName() const {
     return {top.name.data(), top.nameLength};
 }
 
-void Scanner::next() {
-    textLength_ = 0;
-    if (finished_) {
-        code_ = Token::EndOfFile;
-        return;
-    }
-    if (machine_.run() != walk::Outcome::Suspended) {
-        // The main rule returned, or the table program left its words: nothing more to read.
-        finished_ = true;
-        code_ = Token::EndOfFile;
-    }
-}
-
 // ---- Reading characters ----------------------------------------------------------------------
 
 void Scanner::readPiece() {
@@ -108,19 +95,6 @@ void Scanner::readPiece() {
 }
 
 // ---- Token text and value --------------------------------------------------------------------
-
-walk::Flow Scanner::emit(walk::Word value) {
-    if (value == Token::All) {
-        code_ = keyword_;  // Emit 4: the keyword code of the identifier just entered
-    } else if (value == Token::LineStart) {
-        code_ = Token::LineStart;
-        value_ = {0, lineNumber_, 0};
-    } else {
-        code_ = value;
-    }
-    if (code_ == Token::EndOfFile) finished_ = true;
-    return walk::Flow::Suspend;
-}
 
 walk::Flow Scanner::report(walk::Word code) {
     diagnostics_.scannerDiagnostic(reportLine_, fileName(), scannerMessage(code),
@@ -140,7 +114,7 @@ void Scanner::endOfInput() {
 }
 
 walk::Flow Scanner::lookUpIdentifier() {
-    const IdentifierTable::Lookup found = identifiers_.enter(text());
+    const IdentifierTable::Lookup found = identifiers_.enterPadded(text_.data(), textLength_);
     value_ = {0, found.slot, 0};
     keyword_ = 0;
     switch (found.status) {
@@ -251,16 +225,26 @@ void Scanner::closeAll() {
 // ---- Semantic operations ---------------------------------------------------------------------
 
 walk::Flow Scanner::semanticRare(walk::Word op, walk::Registers& r) {
+    // Every integer literal asks for these two: tested before the switch's jump table.
+    if (op == ScanOp::ConvertInteger) {
+        static constexpr unsigned bases[] = {10, 8, 16};
+        if (r.parameter < 3)
+            value_ = convertInteger(text(), bases[r.parameter]);
+        else
+            value_ = {0, 1, 0};
+        return walk::Flow::Go;
+    }
+    if (op == ScanOp::ConversionStatus) {
+        r.result = value_.kind;
+        return walk::Flow::Go;
+    }
     switch (op) {
         case ScanOp::AppendChar:
             append(static_cast<char>(last_));
             break;
         case ScanOp::CollectClass:
             append(static_cast<char>(last_));
-            while (characterClass[current_] == r.parameter) {
-                accept();
-                append(static_cast<char>(last_));
-            }
+            runOfClass(r.parameter, true);
             break;
         case ScanOp::AppendQuestionMark:
             append('?');
@@ -272,7 +256,7 @@ walk::Flow Scanner::semanticRare(walk::Word op, walk::Registers& r) {
             textLength_ = 0;
             break;
         case ScanOp::SkipClass:
-            while (characterClass[current_] == r.parameter) accept();
+            runOfClass(r.parameter, false);
             break;
         case ScanOp::TestHexLetter:
             r.result = (last_ >= 'A' && last_ <= 'F') ? 1 : 0;
@@ -289,19 +273,8 @@ walk::Flow Scanner::semanticRare(walk::Word op, walk::Registers& r) {
         case ScanOp::KeywordCode:
             r.result = keyword_;
             break;
-        case ScanOp::ConvertInteger: {
-            static constexpr unsigned bases[] = {10, 8, 16};
-            if (r.parameter < 3)
-                value_ = convertInteger(text(), bases[r.parameter]);
-            else
-                value_ = {0, 1, 0};
-            break;
-        }
         case ScanOp::SetValueOne:
             value_ = {0, 1, 0};
-            break;
-        case ScanOp::ConversionStatus:
-            r.result = value_.kind;
             break;
         case ScanOp::OpenSourceFile:
             return pushSource(true);

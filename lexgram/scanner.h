@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "iopkg/iopkg.h"
@@ -42,11 +43,24 @@ public:
 
     // Runs the scanner until it emits the next token. After the end-of-file token (102) every
     // further call gives end of file again.
-    void next();
+    void next() {
+        textLength_ = 0;
+        if (finished_) {
+            code_ = Token::EndOfFile;
+            return;
+        }
+        if (machine_.run() != walk::Outcome::Suspended) {
+            // The main rule returned, or the table program left its words: nothing more to read.
+            finished_ = true;
+            code_ = Token::EndOfFile;
+        }
+    }
 
     // The token just emitted.
     walk::Word code() const { return code_; }
     std::string_view text() const { return {text_.data(), textLength_}; }
+    // The token text's buffer: maxText characters, of which text().size() are the text.
+    const char* textBuffer() const { return text_.data(); }
     const TokenValue& value() const { return value_; }
 
     // Where the scanner is reading: the line number of the current file and its name (the
@@ -77,35 +91,50 @@ public:
         }
         setCurrentFromBuffer();
     }
-    walk::Flow emit(walk::Word value);
+    walk::Flow emit(walk::Word value) {
+        if (value == Token::All) {
+            code_ = keyword_;  // Emit 4: the keyword code of the identifier just entered
+        } else if (value == Token::LineStart) {
+            code_ = Token::LineStart;
+            value_ = {0, lineNumber_, 0};
+        } else {
+            code_ = value;
+        }
+        if (code_ == Token::EndOfFile) finished_ = true;
+        return walk::Flow::Suspend;
+    }
     walk::Flow report(walk::Word code);
     // The frequent operations are here, for the machine's loop; the rest in semanticRare.
     walk::Flow semantic(walk::Word op, walk::Registers& r) {
-        switch (op) {
-            case ScanOp::CollectClass:
-                append(static_cast<char>(last_));
-                while (characterClass[current_] == r.parameter) {
-                    accept();
-                    append(static_cast<char>(last_));
-                }
-                return walk::Flow::Go;
-            case ScanOp::SkipClass:
-                while (characterClass[current_] == r.parameter) accept();
-                return walk::Flow::Go;
-            case ScanOp::AppendChar:
-                append(static_cast<char>(last_));
-                return walk::Flow::Go;
-            case ScanOp::KeywordCode:
-                r.result = keyword_;
-                return walk::Flow::Go;
-            default:
-                return semanticRare(op, r);
+        // Tested one by one, the most frequent first: a jump table here would be one more
+        // hard-to-predict jump per operation.
+        if (op == ScanOp::SkipClass) {
+            runOfClass(r.parameter, false);
+            return walk::Flow::Go;
         }
+        if (op == ScanOp::CollectClass) {
+            append(static_cast<char>(last_));
+            runOfClass(r.parameter, true);
+            return walk::Flow::Go;
+        }
+        if (op == ScanOp::EnterIdentifier) return lookUpIdentifier();
+        if (op == ScanOp::KeywordCode) {
+            r.result = keyword_;
+            return walk::Flow::Go;
+        }
+        return semanticRare(op, r);
     }
     walk::Flow overflow();
     walk::Flow marker(walk::Word, std::size_t) { return walk::Flow::Go; }
 
 private:
+    // Bytes past the end of the token text and the line buffer that an 8-byte copy or the
+    // identifier table's reads may touch.
+    static constexpr std::size_t copySlack = 8;
+    static_assert(IdentifierTable::readSlack <= copySlack);
+    // A piece of a line, NUL-terminated, and room for reading 8 bytes from any position.
+    using LineBuffer = std::array<char, iopkg::maxLineLength + 1 + copySlack>;
+
     struct SourceEntry {
         int file = 0;             // I/O package file number
         bool ownsFile = false;    // false for a file mark, which reads on in the same file
@@ -114,7 +143,7 @@ private:
         // Saved while a nested file is read:
         std::uint16_t lineNumber = 0;
         std::uint8_t position = 0;
-        std::array<char, iopkg::maxLineLength + 1> line{};
+        LineBuffer line{};
     };
 
     void append(char c) {
@@ -124,6 +153,50 @@ private:
             report(ScanDiag::TokenTooLong);  // the character is dropped
     }
     walk::Flow semanticRare(walk::Word op, walk::Registers& r);
+    // SkipClass (collect false) and the loop of CollectClass (collect true): while the current
+    // character's class is `cls`, accept it (and append it). A run of a class other than line
+    // feed and NUL stays inside the current line, so it is stepped through the line buffer
+    // here, a piece at a time: the buffer's terminating NUL (or a byte above 127, read as NUL)
+    // ends every run, and at the end of a full piece the next piece is read, as accepting its
+    // last character does.
+    void runOfClass(walk::Word cls, bool collect) {
+        if (characterClass[current_] != cls) return;
+        if (cls == CharClass::LineFeed || cls == CharClass::Nul) {
+            do {
+                accept();
+                if (collect) append(static_cast<char>(last_));
+            } while (characterClass[current_] == cls);
+            return;
+        }
+        reportLine_ = lineNumber_;
+        const auto* const line = reinterpret_cast<const unsigned char*>(line_.data());
+        unsigned position = position_;
+        unsigned char last;
+        for (;;) {
+            const unsigned start = position;
+            do {
+                ++position;
+            } while (byteClass[line[position]] == cls);
+            last = line[position - 1];
+            if (collect) appendRun(line + start, position - start);
+            if (position < iopkg::maxLineLength) break;
+            readPiece();
+            position = 0;
+            if (byteClass[line[0]] != cls) break;
+        }
+        last_ = last;
+        position_ = static_cast<std::uint8_t>(position);
+        setCurrentFromBuffer();
+    }
+    // Appends `count` characters from the line buffer, as append does one at a time. They are
+    // copied 8 at a time: both buffers have room for the bytes past the end of the copy.
+    void appendRun(const unsigned char* from, unsigned count) {
+        const unsigned length = textLength_;
+        const unsigned take = count < maxText - length ? count : maxText - length;
+        for (unsigned i = 0; i < take; i += 8) std::memcpy(&text_[length + i], from + i, 8);
+        textLength_ = static_cast<std::uint8_t>(length + take);
+        for (unsigned i = take; i < count; ++i) report(ScanDiag::TokenTooLong);
+    }
     void readPiece();
     void setCurrentFromBuffer() {
         const auto c = static_cast<unsigned char>(line_[position_]);
@@ -141,7 +214,7 @@ private:
     walk::Machine<Scanner> machine_;
 
     // Current character state.
-    std::array<char, iopkg::maxLineLength + 1> line_{};  // the current piece, NUL-terminated
+    LineBuffer line_{};  // the current piece
     std::uint8_t position_ = 0;    // index of the current character in line_, from 0
     unsigned char current_ = '\n';
     unsigned char last_ = 0;
@@ -152,7 +225,7 @@ private:
 
     // Token state.
     walk::Word code_ = Token::LineStart;
-    std::array<char, maxText> text_{};
+    std::array<char, maxText + copySlack> text_{};
     std::uint8_t textLength_ = 0;
     TokenValue value_{};
     std::uint8_t keyword_ = 0;     // keyword code of the identifier just entered

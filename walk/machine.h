@@ -13,7 +13,7 @@
 //   void h.accept();          // step to the next item
 //   Flow h.emit(Word value);  // Emit; a scanner returns Flow::Suspend
 //   Flow h.report(Word code); // Error instruction, and the machine's own parser diagnostics
-//   Flow h.semantic(Word op, Registers& r);  // op >= 14; reads r.parameter, may set r.result
+//   Flow h.semantic(Word op, Registers& r);  // op 14-255; reads r.parameter, may set r.result
 //   Flow h.overflow();        // Call with a full stack; the call is not made
 //   Flow h.marker(Word opcode, std::size_t index);  // EndChoice or EndChoiceRule reached
 // and when recovers is true:
@@ -26,13 +26,18 @@
 // Outcome::Suspended with the machine ready to resume after the instruction; Flow::Stop ends the
 // run (Outcome::Stopped) for good. A host without recovery treats Input as no operation.
 //
-// The constructor checks the program once with walk::verify; the loop itself does no bounds
-// checks and never allocates.
+// The constructor checks the program once with walk::verify (and refuses programs longer than
+// 65536 words or with an instruction code above 255), and builds, from every reachable choice
+// table, a direct map from key to target (see buildMaps), so that a choice costs one lookup
+// instead of a scan of its table. The loop itself does no bounds checks and never allocates.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "walk/program.h"
 #include "walk/verify.h"
@@ -90,10 +95,12 @@ class Machine {
  public:
   // The host may hold its machine as a member: it only has to be complete where the machine is
   // constructed.
-  Machine(const Program& program, Host& host)
-      : words_(program.words), host_(host), valid_(verify(program).ok) {
+  Machine(const Program& program, Host& host) : words_(program.words), host_(host) {
     static_assert(MachineHost<Host>, "the host type lacks a member the machine needs");
     static_assert(Host::stackCapacity > 0 && Host::stackCapacity <= 65535);
+    const Verdict verdict = verify(program);
+    valid_ = verdict.ok && words_.size() <= maxWords && verdict.highestCode < codeCount;
+    if (valid_) buildMaps(verdict.choices);
   }
 
   // Program index 0, empty stack, registers 0, no recovery in progress.
@@ -118,20 +125,55 @@ class Machine {
   const Registers& registers() const { return registers_; }
 
  private:
-  // Choice selection with the operand at index k: the alternative of the first pair whose value
-  // equals key, or the default path (reported through *matched = false).
-  std::size_t select(std::size_t k, Word key, bool* matched) const {
-    std::size_t t = k + words_[k];
+  // A selection: the target index, with matchedBit set when a pair selected it.
+  static constexpr std::uint32_t matchedBit = 0x80000000u;
+  static constexpr std::uint32_t targetMask = 0x7FFFFFFFu;
+  // The longest program: every index fits a word (Call operands are absolute words too).
+  static constexpr std::size_t maxWords = 65536;
+  // Keys below this value are looked up in a choice's map row; every larger key takes the
+  // default path, unless some table holds a value that large (wideKeys_): then larger keys are
+  // looked up by scanning the table.
+  static constexpr std::size_t keyLimit = 128;
+  // Opcodes dispatch through a table of this many entries: instructions 0-13, then semantic
+  // operations up to 255.
+  static constexpr std::size_t codeCount = 256;
+
+  // Choice selection by scanning the table, with the operand at index k: the alternative of the
+  // first pair whose value equals key, or the default path. The maps are built with it.
+  std::uint32_t scan(std::size_t k, Word key) const {
+    const std::size_t t = k + words_[k];
     std::size_t n = words_[t];
     std::size_t i = t + 1;
     for (; n > 0; --n, i += 2) {
-      if (words_[i] == key) {
-        *matched = true;
-        return (i + 1) - words_[i + 1];
-      }
+      if (words_[i] == key)
+        return static_cast<std::uint32_t>((i + 1) - words_[i + 1]) | matchedBit;
     }
-    *matched = false;
-    return i;
+    return static_cast<std::uint32_t>(i);
+  }
+
+  // One row of keyLimit + 1 words per reachable choice: row[0] is the default path and
+  // row[1 + key] = scan(k, key) for every key below keyLimit, without the matched bit: an
+  // alternative starts at or before its pair and the default path after the table, so a key
+  // selected an alternative exactly when its entry differs from row[0]. rowAt_[k] is the
+  // offset in rows_ of the row of the choice whose operand is at index k.
+  void buildMaps(const std::vector<std::size_t>& choices) {
+    wideKeys_ = false;
+    for (std::size_t k : choices) {
+      const std::size_t t = k + words_[k];
+      for (std::size_t j = 0; j < words_[t]; ++j)
+        if (words_[t + 1 + 2 * j] >= keyLimit) wideKeys_ = true;
+    }
+    rowAt_.assign(words_.size(), 0);
+    rows_.assign(choices.size() * (keyLimit + 1), 0);
+    std::size_t row = 0;
+    for (std::size_t k : choices) {
+      rowAt_[k] = static_cast<std::uint32_t>(row);
+      const std::size_t t = k + words_[k];
+      rows_[row] = static_cast<Word>(t + 1 + 2 * std::size_t{words_[t]});
+      for (std::size_t key = 0; key < keyLimit; ++key)
+        rows_[row + 1 + key] = static_cast<Word>(scan(k, static_cast<Word>(key)) & targetMask);
+      row += keyLimit + 1;
+    }
   }
 
   // Input of expected value e that did not match; false when the run must stop.
@@ -146,7 +188,11 @@ class Machine {
   bool recovering_ = false;
   Word saved_ = 0;
   bool done_ = false;
-  bool valid_;
+  bool valid_ = false;
+  // The direct choice maps (see buildMaps). Built at construction, read-only while running.
+  std::vector<std::uint32_t> rowAt_;
+  std::vector<Word> rows_;
+  bool wideKeys_ = false;
 };
 
 template <class Host>
@@ -183,21 +229,54 @@ bool Machine<Host>::syntaxError(Word e) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
 template <class Host>
+#if defined(__GNUC__) && !defined(__clang__)
+// Keeps the dispatch at the end of every handler its own jump: merged into one shared jump,
+// they would share one prediction.
+__attribute__((optimize("no-crossjumping", "no-tree-tail-merge")))
+#endif
 Outcome Machine<Host>::run() {
   if (!valid_) return Outcome::Fault;
   if (done_) return Outcome::Stopped;
-  static void* const handlers[firstSemantic] = {
-      &&call,  &&ret,   &&marker, &&jumpBack, &&jumpForward, &&input,  &&inputAny,
-      &&inputChoice, &&emit, &&error, &&choice, &&marker, &&setParameter, &&setResult};
+  // Instructions 0-13, then the semantic operations (the constructor has checked that no
+  // reachable instruction has a code past the table).
+#define WALK_SEMANTIC8 &&semantic, &&semantic, &&semantic, &&semantic, &&semantic, &&semantic, \
+      &&semantic, &&semantic
+#define WALK_SEMANTIC64 WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8, \
+      WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8
+  static void* const table[codeCount] = {
+      &&call, &&ret, &&marker, &&jumpBack, &&jumpForward, &&input, &&inputAny,
+      &&inputChoice, &&emit, &&error, &&choice, &&marker, &&setParameter, &&setResult,
+      &&semantic, &&semantic, WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8,
+      WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC64, WALK_SEMANTIC64, WALK_SEMANTIC64};
+#undef WALK_SEMANTIC64
+#undef WALK_SEMANTIC8
   const Word* const w = words_.data();
+  Host& host = host_;
   std::size_t pc = pc_;
+  // The selection for `key` at the choice whose operand is at pc, with the matched bit.
+  auto select = [&](Word key) -> std::uint32_t {
+    const Word* const row = rows_.data() + rowAt_[pc];
+    if (key < keyLimit) {
+      const Word to = row[1 + key];
+      return to == row[0] ? to : (to | matchedBit);
+    }
+    if (!wideKeys_) return row[0];
+    return scan(pc, key);
+  };
+  // Only where it goes, for Choice.
+  auto target = [&](Word key) -> std::size_t {
+    const Word* const row = rows_.data() + rowAt_[pc];
+    if (key < keyLimit) return row[1 + key];
+    if (!wideKeys_) return row[0];
+    return scan(pc, key) & targetMask;
+  };
   Word code;
   Flow f;
 
 #define WALK_NEXT()                                                   \
   do {                                                                \
     code = w[pc++];                                                   \
-    goto* (code < firstSemantic ? handlers[code] : &&semantic);       \
+    goto* table[code];                                                \
   } while (0)
 #define WALK_HOST(call)               \
   do {                                \
@@ -209,7 +288,7 @@ Outcome Machine<Host>::run() {
 call:
   if (depth_ == Host::stackCapacity) {
     ++pc;
-    WALK_HOST(host_.overflow());
+    WALK_HOST(host.overflow());
   } else {
     stack_[depth_++] = static_cast<Word>(pc + 1);
     pc = w[pc];
@@ -224,7 +303,7 @@ ret:
   pc = stack_[--depth_];
   WALK_NEXT();
 marker:
-  WALK_HOST(host_.marker(code, pc - 1));
+  WALK_HOST(host.marker(code, pc - 1));
   WALK_NEXT();
 jumpBack:
   pc -= w[pc];
@@ -235,8 +314,8 @@ jumpForward:
 input:
   if constexpr (Host::recovers) {
     const Word e = w[pc++];
-    if (host_.current() == e) {
-      host_.accept();
+    if (host.current() == e) {
+      host.accept();
     } else if (!syntaxError(e)) {
       goto stopped;
     }
@@ -246,30 +325,28 @@ input:
   WALK_NEXT();
 inputAny:
   if constexpr (Host::recovers) {
-    if (host_.current() == Host::codes.endOfFile) {
-      host_.report(Host::codes.unexpectedEnd);
+    if (host.current() == Host::codes.endOfFile) {
+      host.report(Host::codes.unexpectedEnd);
       goto stopped;
     }
   }
-  host_.accept();
+  host.accept();
   WALK_NEXT();
 inputChoice: {
-  bool matched;
-  pc = select(pc, host_.current(), &matched);
-  if (matched) host_.accept();
+  const std::uint32_t to = select(host.current());
+  pc = to & targetMask;
+  if (to & matchedBit) host.accept();
   WALK_NEXT();
 }
 emit:
-  WALK_HOST(host_.emit(w[pc++]));
+  WALK_HOST(host.emit(w[pc++]));
   WALK_NEXT();
 error:
-  WALK_HOST(host_.report(w[pc++]));
+  WALK_HOST(host.report(w[pc++]));
   WALK_NEXT();
-choice: {
-  bool matched;
-  pc = select(pc, registers_.result, &matched);
+choice:
+  pc = target(registers_.result);
   WALK_NEXT();
-}
 setParameter:
   registers_.parameter = w[pc++];
   WALK_NEXT();
@@ -277,7 +354,7 @@ setResult:
   registers_.result = w[pc++];
   WALK_NEXT();
 semantic:
-  WALK_HOST(host_.semantic(code, registers_));
+  WALK_HOST(host.semantic(code, registers_));
   WALK_NEXT();
 
 #undef WALK_NEXT

@@ -1,6 +1,7 @@
 // The reachability check of table programs; see verify.h.
 #include "walk/verify.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace walk {
@@ -12,6 +13,7 @@ Verdict verify(const Program& program) {
   std::vector<bool> seen(size, false);
   std::vector<std::size_t> work{0};
   Verdict v;
+  std::vector<std::size_t> choices;
   // Queues the successor `to` of the instruction at `from`; false (and v filled) when it lies
   // outside the program.
   auto next = [&](std::size_t from, std::size_t to, const char* what) {
@@ -29,6 +31,7 @@ Verdict verify(const Program& program) {
     if (seen[i]) continue;
     seen[i] = true;
     const Word code = w[i];
+    if (code > v.highestCode) v.highestCode = code;
     if (hasOperand(code) && i + 1 >= size) return {false, i, "operand missing at the end"};
     const std::size_t k = i + 1;  // operand index
     bool ok = true;
@@ -52,6 +55,7 @@ Verdict verify(const Program& program) {
         if (t >= size) return {false, i, "choice table outside the program"};
         const std::size_t n = w[t];
         if (t + 2 * n >= size) return {false, i, "choice table runs past the end"};
+        choices.push_back(k);
         for (std::size_t j = 0; j < n; ++j) {
           const std::size_t q = t + 2 + 2 * j;
           if (w[q] > q) return {false, i, "alternative before the start"};
@@ -66,7 +70,9 @@ Verdict verify(const Program& program) {
     }
     if (!ok) return v;
   }
-  return {};
+  std::sort(choices.begin(), choices.end());
+  v.choices = std::move(choices);
+  return v;
 }
 
 }  // namespace walk

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "walk/program.h"
 
@@ -15,6 +16,10 @@ struct Verdict {
   bool ok = true;
   std::size_t index = 0;  // the instruction at fault (one inside the program)
   std::string what;       // what is wrong, for a test or a debugging session
+  // When ok: the operand indexes of the reachable InputChoice and Choice instructions, in
+  // ascending order (the machine builds its direct choice maps for these).
+  std::vector<std::size_t> choices;
+  Word highestCode = 0;  // the highest opcode of a reachable instruction
 };
 
 Verdict verify(const Program& program);

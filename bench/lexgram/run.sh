@@ -2,12 +2,16 @@
 # Times lexgram against `wc -w` on the same input, side by side:
 #   1. one generated program of about 2 MB (at most 60 000 lines, at most 800 identifiers);
 #   2. a main file that includes a dozen such 2 MB parts through -I.
-# Each figure is the wall time of RUNS back-to-back runs measured by /usr/bin/time, divided by
-# RUNS; the memory figure is the largest resident set of one lexgram run.
-#   bench/lexgram/run.sh BUILD_DIR [RUNS]     (BUILD_DIR holds bin/lexgram and bin/lexgram_bench_gen)
+# A batch is RUNS back-to-back runs whose wall time /usr/bin/time measures, divided by RUNS;
+# batches of `wc -w` and of lexgram alternate, BATCHES of each, and each figure is the median
+# batch (so that a busy moment of the machine counts once). The ratio is lexgram's median over
+# wc's. The memory figure is the largest resident set of one lexgram run.
+#   bench/lexgram/run.sh BUILD_DIR [RUNS [BATCHES]]
+#   (BUILD_DIR holds bin/lexgram and bin/lexgram_bench_gen)
 set -euo pipefail
 build=$(cd "${1:?usage: run.sh BUILD_DIR [RUNS]}" && pwd)
 runs=${2:-20}
+batches=${3:-5}
 lexgram=$build/bin/lexgram
 gen=$build/bin/lexgram_bench_gen
 work=$(mktemp -d)
@@ -41,12 +45,18 @@ per_run() {  # per_run CMD...: milliseconds per run over $runs runs
 }
 peak_kb() { /usr/bin/time -f "%M" "$@" 2>&1 >/dev/null | tail -n 1; }
 
+median() { tr ' ' '\n' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
 report() {  # report NAME WC_FILE LEXGRAM_ARGS...
   local name=$1 wcfile=$2; shift 2
   per_run wc -w "$wcfile" >/dev/null  # warm the page cache
-  local w l
-  w=$(per_run wc -w "$wcfile")
-  l=$(per_run "$lexgram" "$@")
+  local w="" l="" b
+  for ((b = 0; b < batches; b++)); do
+    w="$w $(per_run wc -w "$wcfile")"
+    l="$l $(per_run "$lexgram" "$@")"
+  done
+  w=$(echo $w | median)
+  l=$(echo $l | median)
   printf "%-10s wc -w %8s ms   lexgram %8s ms   ratio %5s   lexgram peak RSS %s KB\n" \
     "$name" "$w" "$l" "$(awk -v a="$l" -v b="$w" 'BEGIN { printf "%.2f", a / b }')" \
     "$(peak_kb "$lexgram" "$@")"

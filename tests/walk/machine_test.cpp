@@ -2,6 +2,10 @@
 // and the scanner-style coroutine that suspends at every Emit.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/walk/callsTable.h"
 #include "tests/walk/choiceTable.h"
 #include "tests/walk/coroutineTable.h"
@@ -25,6 +29,78 @@ TEST(Choice, TableOrderFirstPairAndDefaultPaths) {
   EXPECT_EQ(host.log,
             "a1 e10 a2 e20 e99 a4 a1 e10 a3 e32 marker11@" +
                 std::to_string(choiceTable.words.size() - 9) + " note5 error3 e50");
+}
+
+// A choice over the pairs (value, alternative) built word by word: alternative a emits 10 + a,
+// the default path 99. With onResult the key goes through the result register (Choice), else it
+// is the one input item (InputChoice).
+std::vector<walk::Word> choiceProgram(const std::vector<std::pair<walk::Word, walk::Word>>& pairs,
+                                      walk::Word alternatives, bool onResult, walk::Word key) {
+  using walk::Word;
+  std::vector<Word> w;
+  if (onResult) w = {12, key, 15};  // SetParameter key; result := parameter
+  const std::size_t k = w.size() + 1;
+  const std::size_t first = k + 1;
+  const std::size_t t = first + 3 * std::size_t{alternatives};
+  w.push_back(onResult ? 10 : 7);
+  w.push_back(static_cast<Word>(t - k));
+  for (Word a = 0; a < alternatives; ++a) w.insert(w.end(), {8, static_cast<Word>(10 + a), 1});
+  w.push_back(static_cast<Word>(pairs.size()));
+  for (auto [value, a] : pairs) {
+    const std::size_t q = w.size() + 1;
+    w.push_back(value);
+    w.push_back(static_cast<Word>(q - (first + 3 * std::size_t{a})));
+  }
+  w.insert(w.end(), {8, 99, 1});
+  return w;
+}
+
+TEST(Choice, EveryKeySelectsTheFirstMatchingPair) {
+  // Keys below 128, at 128 and far above (the parser's error token 65535), with and without
+  // table values of 128 and more; a repeated value selects its first pair.
+  using Pairs = std::vector<std::pair<walk::Word, walk::Word>>;
+  const Pairs narrow = {{3, 0}, {0, 1}, {3, 2}, {127, 3}};
+  const Pairs wide = {{3, 0}, {200, 1}, {3, 2}, {0, 3}, {128, 4}, {65534, 5}, {200, 6}};
+  const walk::Word keys[] = {0, 1, 3, 127, 128, 129, 200, 1000, 65534, 65535};
+  for (const Pairs* pairs : {&narrow, &wide}) {
+    for (bool onResult : {false, true}) {
+      for (walk::Word key : keys) {
+        const std::vector<walk::Word> words = choiceProgram(*pairs, 7, onResult, key);
+        walk::Word expected = 99;
+        for (auto [value, a] : *pairs) {
+          if (value == key) {
+            expected = static_cast<walk::Word>(10 + a);
+            break;
+          }
+        }
+        std::string want = "e" + std::to_string(expected);
+        if (!onResult && expected != 99) want = "a" + std::to_string(key) + " " + want;
+        PlainHost<10, false> host;
+        host.items = {key};
+        walk::Machine<PlainHost<10, false>> m(walk::Program{"choice", words, {}, {}}, host);
+        m.reset();
+        EXPECT_EQ(m.run(), Outcome::Ended);
+        EXPECT_EQ(host.log, want) << "key " << key << (onResult ? " on the result" : " as input")
+                                  << (pairs == &wide ? ", wide table" : ", narrow table");
+      }
+    }
+  }
+}
+
+TEST(Dispatch, SemanticOperationsUpTo255) {
+  // 255 reaches the host (which ignores it); a code past the dispatch table is not run.
+  const walk::Word ok[] = {255, 8, 7, 1};
+  const walk::Word past[] = {256, 8, 7, 1};
+  PlainHost<10, false> host;
+  walk::Machine<PlainHost<10, false>> m(walk::Program{"ok", ok, {}, {}}, host);
+  m.reset();
+  EXPECT_EQ(m.run(), Outcome::Ended);
+  EXPECT_EQ(host.log, "e7");
+  PlainHost<10, false> other;
+  walk::Machine<PlainHost<10, false>> refused(walk::Program{"past", past, {}, {}}, other);
+  refused.reset();
+  EXPECT_EQ(refused.run(), Outcome::Fault);
+  EXPECT_EQ(other.log, "");
 }
 
 template <std::size_t Capacity>

@@ -1,5 +1,9 @@
 // The interpreter without recovery: choice selection, calls and returns, the call stack limit,
 // and the scanner-style coroutine that suspends at every Emit.
+// GCC 12 at -O2 warns falsely of a null memmove when it inlines the assignment of a short word
+// list into a vector here; the warning is placed in the library header, so it is silenced
+// before any include.
+#pragma GCC diagnostic ignored "-Wnonnull"
 #include <gtest/gtest.h>
 
 #include <string>

@@ -10,21 +10,7 @@
 #include "lexgram/pass.h"
 #include "tests/lexgram/lexgram_run.h"
 
-namespace {
-unsigned long allocations = 0;
-}
-
-// GCC sees the replaced operator delete's free() inlined beside a new-expression and warns,
-// though both sides of the pair are replaced together here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/lexgram/allocation_counter.h"
 
 namespace lexgram::test {
 namespace {
@@ -45,9 +31,9 @@ unsigned long countRun(const Workspace& w, const std::string& source) {
     const std::string names[] = {"lexgram", dir + "a.hv", dir + "a.tok", dir + "a.ids"};
     const char* argv[] = {names[0].c_str(), names[1].c_str(), names[2].c_str(),
                           names[3].c_str(), nullptr};
-    unsigned long before = allocations;
+    long before = lexgram::testing::allocationCount();
     int status = runLexgram(4, argv);
-    unsigned long made = allocations - before;
+    long made = lexgram::testing::allocationCount() - before;
     EXPECT_EQ(status, 0);
     return made;
 }

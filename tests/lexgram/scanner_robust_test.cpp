@@ -9,21 +9,7 @@
 
 #include "tests/lexgram/scanner_printer.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// GCC sees the replaced operator delete's free() inlined beside a new-expression and warns,
-// though both sides of the pair are replaced together here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/lexgram/allocation_counter.h"
 
 namespace lexgram::testing {
 namespace {
@@ -114,13 +100,13 @@ TEST_F(ScannerRobust, ScanningAllocatesNothingPerToken) {
     Scanner scanner(io, diagnostics, ids);
     scanner.setMainFile("big.hv");
     scanner.next();  // opens the file
-    const long before = allocations.load();
+    const long before = allocationCount();
     long tokens = 0;
     while (scanner.code() != Token::EndOfFile && tokens < 1000000) {
         scanner.next();
         ++tokens;
     }
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(allocationCount() - before, 0);
     EXPECT_GT(tokens, 20000);
     scanner.closeAll();
 }

@@ -25,33 +25,9 @@ struct Outcome {
     std::string inputName;
 };
 
-Outcome filter(const std::string& input) {
-    ScratchDir dir;
-    const std::string ids = dir.write("ids", identifierFile);
-    const std::string in = dir.write("in", input);
-    const char* argv[] = {"faultmsg", ids.c_str()};
-    Outcome outcome;
-    outcome.inputName = in;
-    {
-        iopkg::IoPackage io;
-        io.bindArguments(2, argv);
-        const int inFile = io.openNamed(in, iopkg::Mode::read, iopkg::Kind::binary);
-        const int outFile = io.openNamed(dir.file("out"), iopkg::Mode::write, iopkg::Kind::binary);
-        faultmsg::FaultMsg program;
-        try {
-            EXPECT_EQ(program.run(io, inFile, outFile), 0);
-        } catch (const iopkg::IoError& e) {
-            outcome.error = e.line();
-        }
-        io.close(outFile);
-        io.close(inFile);
-    }
-    outcome.output = dir.read("out");
-    return outcome;
-}
-
-// The same through the filter alone, taking the input `capacity` characters at a time.
-Outcome filterInBlocks(const std::string& input, std::size_t capacity) {
+// Runs `input` through the whole program object, or, given a block size, through the filter
+// alone taking the input that many characters at a time.
+Outcome filter(const std::string& input, std::size_t capacity = 0) {
     ScratchDir dir;
     const std::string ids = dir.write("ids", identifierFile);
     const std::string in = dir.write("in", input);
@@ -62,13 +38,20 @@ Outcome filterInBlocks(const std::string& input, std::size_t capacity) {
         iopkg::IoPackage io;
         io.bindArguments(2, argv);
         faultmsg::IdentifierTable identifiers;
-        io.open(1, iopkg::Mode::read);
-        identifiers.load(io, 1);
-        io.close(1);
+        if (capacity != 0) {
+            io.open(1, iopkg::Mode::read);
+            identifiers.load(io, 1);
+            io.close(1);
+        }
         const int inFile = io.openNamed(in, iopkg::Mode::read, iopkg::Kind::binary);
         const int outFile = io.openNamed(dir.file("out"), iopkg::Mode::write, iopkg::Kind::binary);
         try {
-            faultmsg::CodeFilter(io, identifiers, inFile, outFile, capacity).run();
+            if (capacity == 0) {
+                faultmsg::FaultMsg program;
+                EXPECT_EQ(program.run(io, inFile, outFile), 0);
+            } else {
+                faultmsg::CodeFilter(io, identifiers, inFile, outFile, capacity).run();
+            }
         } catch (const iopkg::IoError& e) {
             outcome.error = e.line();
         }
@@ -155,11 +138,11 @@ TEST(CodeFilter, CodesAcrossTheEndsOfInputBlocks) {
     // digits, the blanks, the second number, the character handed back) meets a block end.
     for (const std::size_t capacity : {1u, 2u, 3u, 5u}) {
         for (const Case& c : cases) {
-            const Outcome outcome = filterInBlocks(c.input, capacity);
+            const Outcome outcome = filter(c.input, capacity);
             EXPECT_EQ(outcome.error, "") << "blocks of " << capacity << ", input: " << visible(c.input);
             EXPECT_EQ(outcome.output, c.output) << "blocks of " << capacity << ", input: " << visible(c.input);
         }
-        const Outcome failed = filterInBlocks("ok #36 12 then #31 \n", capacity);
+        const Outcome failed = filter("ok #36 12 then #31 \n", capacity);
         EXPECT_EQ(failed.error, "** I/O error on file " + failed.inputName + ": invalid integer input")
             << "blocks of " << capacity;
         EXPECT_EQ(failed.output, "ok Symbol \"count\" has not been declared then ") << "blocks of " << capacity;

@@ -447,7 +447,21 @@ struct ModelWriter {
     }
 };
 
-TEST_F(IoPkg, WritesAcrossFlushesMatchTheSimpleWriter) {
+// Runs one case of writes into a text and a binary file and compares each with its model.
+class IoPkgWrites : public IoPkg {
+protected:
+    void writeBothKinds(const char* label, void (*write)(ModelWriter&)) {
+        for (Kind kind : {Kind::text, Kind::binary}) {
+            const int file = io.openNamed("out", Mode::write, kind);
+            ModelWriter w{io, file, kind == Kind::text, ""};
+            write(w);
+            io.close(file);
+            EXPECT_TRUE(contents("out") == w.model) << label << (kind == Kind::text ? " text" : " binary");
+        }
+    }
+};
+
+TEST_F(IoPkgWrites, WritesAcrossFlushesMatchTheSimpleWriter) {
     std::string longText;
     for (std::size_t i = 0; longText.size() < 3 * block; ++i) longText += std::string(i % 200, 'q') + "\n";
     longText[block - 1] = '\n';
@@ -462,15 +476,7 @@ TEST_F(IoPkg, WritesAcrossFlushesMatchTheSimpleWriter) {
         {"empty putString", [](ModelWriter& w) { w.string(""); w.string(std::string()); w.fill(2); }},
         {"many lines", [](ModelWriter& w) { for (int i = 0; i < 40000; ++i) { w.string("line "); w.integer(i, 6); w.character('\n'); } }},
     };
-    for (const auto& [label, write] : cases) {
-        for (Kind kind : {Kind::text, Kind::binary}) {
-            const int file = io.openNamed("out", Mode::write, kind);
-            ModelWriter w{io, file, kind == Kind::text, ""};
-            write(w);
-            io.close(file);
-            EXPECT_TRUE(contents("out") == w.model) << label << (kind == Kind::text ? " text" : " binary");
-        }
-    }
+    for (const auto& [label, write] : cases) writeBothKinds(label, write);
     const int file = io.openNamed("out", Mode::write, Kind::text);
     ModelWriter w{io, file, true, ""};
     w.string(longText);
@@ -478,7 +484,7 @@ TEST_F(IoPkg, WritesAcrossFlushesMatchTheSimpleWriter) {
     EXPECT_TRUE(contents("out") == w.model) << "LF at both buffer ends";
 }
 
-TEST_F(IoPkg, PutPlainAcrossFlushes) {
+TEST_F(IoPkgWrites, PutPlainAcrossFlushes) {
     const std::pair<const char*, void (*)(ModelWriter&)> cases[] = {
         {"first put of the file", [](ModelWriter& w) { w.plain("abc"); w.string("\n"); w.plain("d"); }},
         {"across the buffer end", [](ModelWriter& w) { w.fill(block - 2); w.plain("wxyz"); w.string("\n"); }},
@@ -486,15 +492,7 @@ TEST_F(IoPkg, PutPlainAcrossFlushes) {
         {"longer than the buffer", [](ModelWriter& w) { w.fill(5); w.plain(std::string(block + 7, 'P')); w.fill(2); }},
         {"empty", [](ModelWriter& w) { w.plain(""); w.fill(1); w.plain(""); }},
     };
-    for (const auto& [label, write] : cases) {
-        for (Kind kind : {Kind::text, Kind::binary}) {
-            const int file = io.openNamed("out", Mode::write, kind);
-            ModelWriter w{io, file, kind == Kind::text, ""};
-            write(w);
-            io.close(file);
-            EXPECT_TRUE(contents("out") == w.model) << label << (kind == Kind::text ? " text" : " binary");
-        }
-    }
+    for (const auto& [label, write] : cases) writeBothKinds(label, write);
     // After a read, the put goes where the reader stands.
     scratch::writeAll(dir.path() / "rw", "0123456789");
     const int file = io.openNamed("rw", Mode::readWrite, Kind::binary);

@@ -29,7 +29,11 @@
 // The constructor checks the program once with walk::verify (and refuses programs longer than
 // 65536 words or with an instruction code above 255), and builds, from every reachable choice
 // table, a direct map from key to target (see buildMaps), so that a choice costs one lookup
-// instead of a scan of its table. The loop itself does no bounds checks and never allocates.
+// instead of a scan of its table. It also marks, in the copy of the program the loop runs on,
+// the common pairs of instructions (see buildPairs): the loop runs such a pair with one table
+// jump, the second instruction reached by a direct jump. Operands, targets and indexes stay
+// those of the program, so a pair behaves exactly as its two instructions do. The loop itself
+// does no bounds checks and never allocates.
 #pragma once
 
 #include <algorithm>
@@ -100,7 +104,10 @@ class Machine {
     static_assert(Host::stackCapacity > 0 && Host::stackCapacity <= 65535);
     const Verdict verdict = verify(program);
     valid_ = verdict.ok && words_.size() <= maxWords && verdict.highestCode < codeCount;
-    if (valid_) buildMaps(verdict.choices);
+    if (valid_) {
+      buildMaps(verdict.choices);
+      buildPairs(verdict.instructions);
+    }
   }
 
   // Program index 0, empty stack, registers 0, no recovery in progress.
@@ -137,6 +144,57 @@ class Machine {
   // Opcodes dispatch through a table of this many entries: instructions 0-13, then semantic
   // operations up to 255.
   static constexpr std::size_t codeCount = 256;
+  // Pairs: dispatch code pairBase + first * pairSeconds + second, for a first instruction of
+  // kind `first` (see firstKind) and the one that follows it of kind `second` (see
+  // secondKind). A semantic operation is no first kind: its host call, inlined once more per
+  // pair, would no longer be inlined at all.
+  static constexpr std::size_t pairFirsts = 4;
+  static constexpr std::size_t pairSeconds = 11;
+  static constexpr std::size_t pairBase = codeCount;
+  static constexpr std::size_t dispatchCount = pairBase + pairFirsts * pairSeconds;
+
+  static int firstKind(Word code) {
+    switch (code) {
+      case static_cast<Word>(Opcode::SetParameter): return 0;
+      case static_cast<Word>(Opcode::SetResult): return 1;
+      case static_cast<Word>(Opcode::Emit): return 2;
+      case static_cast<Word>(Opcode::Input): return 3;
+      default: return -1;
+    }
+  }
+  static int secondKind(Word code) {
+    switch (static_cast<Opcode>(code)) {
+      case Opcode::Call: return 0;
+      case Opcode::Return: return 1;
+      case Opcode::JumpBack: return 2;
+      case Opcode::JumpForward: return 3;
+      case Opcode::Input: return 4;
+      case Opcode::InputChoice: return 5;
+      case Opcode::Emit: return 6;
+      case Opcode::Choice: return 7;
+      case Opcode::SetParameter: return 8;
+      case Opcode::SetResult: return 9;
+      default: return code >= firstSemantic ? 10 : -1;
+    }
+  }
+
+  // The words the loop runs on: the program, with every reachable instruction of a first kind
+  // that falls through to one of a second kind marked as the pair. Every first kind falls
+  // through, so the instruction after it is reachable too. An instruction word that is also
+  // the operand of a reachable instruction is left as it is.
+  void buildPairs(const std::vector<std::size_t>& instructions) {
+    dispatch_.assign(words_.begin(), words_.end());
+    std::vector<bool> operand(words_.size(), false);
+    for (std::size_t i : instructions)
+      if (hasOperand(words_[i])) operand[i + 1] = true;
+    for (std::size_t i : instructions) {
+      const int first = firstKind(words_[i]);
+      if (first < 0 || operand[i]) continue;
+      const int second = secondKind(words_[i + 2]);
+      if (second < 0) continue;
+      dispatch_[i] = static_cast<Word>(pairBase + first * pairSeconds + second);
+    }
+  }
 
   // Choice selection by scanning the table, with the operand at index k: the alternative of the
   // first pair whose value equals key, or the default path. The maps are built with it.
@@ -193,6 +251,9 @@ class Machine {
   std::vector<std::uint32_t> rowAt_;
   std::vector<Word> rows_;
   bool wideKeys_ = false;
+  // The words the loop runs on (see buildPairs). Built at construction, read-only while
+  // running.
+  std::vector<Word> dispatch_;
 };
 
 template <class Host>
@@ -243,14 +304,22 @@ Outcome Machine<Host>::run() {
       &&semantic, &&semantic
 #define WALK_SEMANTIC64 WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8, \
       WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8
-  static void* const table[codeCount] = {
+  // Then the pairs, first kind by first kind, in the order of secondKind.
+#define WALK_PAIRS(first) &&first##_call, &&first##_ret, &&first##_jumpBack, \
+      &&first##_jumpForward, &&first##_input, &&first##_inputChoice, &&first##_emit, \
+      &&first##_choice, &&first##_setParameter, &&first##_setResult, &&first##_semantic
+  static void* const table[dispatchCount] = {
       &&call, &&ret, &&marker, &&jumpBack, &&jumpForward, &&input, &&inputAny,
       &&inputChoice, &&emit, &&error, &&choice, &&marker, &&setParameter, &&setResult,
       &&semantic, &&semantic, WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8,
-      WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC64, WALK_SEMANTIC64, WALK_SEMANTIC64};
+      WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC64, WALK_SEMANTIC64, WALK_SEMANTIC64,
+      WALK_PAIRS(pSetParameter), WALK_PAIRS(pSetResult), WALK_PAIRS(pEmit), WALK_PAIRS(pInput)};
+  static_assert(sizeof(table) / sizeof(table[0]) == dispatchCount);
+#undef WALK_PAIRS
 #undef WALK_SEMANTIC64
 #undef WALK_SEMANTIC8
-  const Word* const w = words_.data();
+  // Operands are read from the same words: pairs only change instruction words.
+  const Word* const w = dispatch_.data();
   Host& host = host_;
   std::size_t pc = pc_;
   // The selection for `key` at the choice whose operand is at pc, with the matched bit.
@@ -311,17 +380,21 @@ jumpBack:
 jumpForward:
   pc += w[pc];
   WALK_NEXT();
+#define WALK_INPUT()                         \
+  do {                                       \
+    if constexpr (Host::recovers) {          \
+      const Word e = w[pc++];                \
+      if (host.current() == e) {             \
+        host.accept();                       \
+      } else if (!syntaxError(e)) {          \
+        goto stopped;                        \
+      }                                      \
+    } else {                                 \
+      ++pc;                                  \
+    }                                        \
+  } while (0)
 input:
-  if constexpr (Host::recovers) {
-    const Word e = w[pc++];
-    if (host.current() == e) {
-      host.accept();
-    } else if (!syntaxError(e)) {
-      goto stopped;
-    }
-  } else {
-    ++pc;
-  }
+  WALK_INPUT();
   WALK_NEXT();
 inputAny:
   if constexpr (Host::recovers) {
@@ -356,6 +429,35 @@ setResult:
 semantic:
   WALK_HOST(host.semantic(code, registers_));
   WALK_NEXT();
+
+  // The pairs: the first instruction, then straight into the second one's handler, with code
+  // and pc as a dispatch would leave them (the word of a semantic operation is never marked,
+  // so code is its own). A suspension or stop in the first leaves pc at the second.
+#define WALK_THEN(first, second) \
+  first##_##second:              \
+  WALK_FIRST_##first();          \
+  code = w[pc++];                \
+  goto second;
+#define WALK_PAIR_LABELS(first)                                                       \
+  WALK_THEN(first, call) WALK_THEN(first, ret) WALK_THEN(first, jumpBack)             \
+  WALK_THEN(first, jumpForward) WALK_THEN(first, input) WALK_THEN(first, inputChoice) \
+  WALK_THEN(first, emit) WALK_THEN(first, choice) WALK_THEN(first, setParameter)      \
+  WALK_THEN(first, setResult) WALK_THEN(first, semantic)
+#define WALK_FIRST_pSetParameter() registers_.parameter = w[pc++]
+#define WALK_FIRST_pSetResult() registers_.result = w[pc++]
+#define WALK_FIRST_pInput() WALK_INPUT()
+#define WALK_FIRST_pEmit() WALK_HOST(host.emit(w[pc++]))
+  WALK_PAIR_LABELS(pSetParameter)
+  WALK_PAIR_LABELS(pSetResult)
+  WALK_PAIR_LABELS(pEmit)
+  WALK_PAIR_LABELS(pInput)
+#undef WALK_FIRST_pSetParameter
+#undef WALK_FIRST_pSetResult
+#undef WALK_FIRST_pInput
+#undef WALK_FIRST_pEmit
+#undef WALK_PAIR_LABELS
+#undef WALK_THEN
+#undef WALK_INPUT
 
 #undef WALK_NEXT
 #undef WALK_HOST

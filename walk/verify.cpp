@@ -72,6 +72,8 @@ Verdict verify(const Program& program) {
   }
   std::sort(choices.begin(), choices.end());
   v.choices = std::move(choices);
+  for (std::size_t i = 0; i < size; ++i)
+    if (seen[i]) v.instructions.push_back(i);
   return v;
 }
 

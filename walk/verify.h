@@ -20,6 +20,8 @@ struct Verdict {
   // ascending order (the machine builds its direct choice maps for these).
   std::vector<std::size_t> choices;
   Word highestCode = 0;  // the highest opcode of a reachable instruction
+  // When ok: the indexes of the reachable instructions, in ascending order.
+  std::vector<std::size_t> instructions;
 };
 
 Verdict verify(const Program& program);

@@ -107,6 +107,26 @@ TEST(Dispatch, SemanticOperationsUpTo255) {
   EXPECT_EQ(other.log, "");
 }
 
+TEST(Dispatch, PairedInstructionsActAsTheirTwoInstructions) {
+  // 0: SetParameter 12; 2: note; 3: Emit 1; 5: JumpBack to 1. Word 1 is both the operand at 0
+  // and, reached by the jump, SetParameter with operand 14 (the word at 2). The machine runs
+  // SetParameter-note and Emit-JumpBack as pairs; an Emit that suspends inside a pair leaves
+  // the machine at the jump, and the word that is also an operand keeps its value.
+  const walk::Word words[] = {12, 12, 14, 8, 1, 3, 5};
+  using H = PlainHost<10, true>;
+  H host;
+  walk::Machine<H> m(walk::Program{"pairs", words, {}, {}}, host);
+  m.reset();
+  ASSERT_EQ(m.run(), Outcome::Suspended);
+  EXPECT_EQ(host.log, "note12 e1");
+  EXPECT_EQ(m.index(), 5u);
+  EXPECT_EQ(m.registers().parameter, 12);
+  ASSERT_EQ(m.run(), Outcome::Suspended);
+  EXPECT_EQ(host.log, "note12 e1 e1");
+  EXPECT_EQ(m.index(), 5u);
+  EXPECT_EQ(m.registers().parameter, 14);
+}
+
 template <std::size_t Capacity>
 std::string nest(std::size_t mores, Outcome expected, std::size_t* depthAtEnd) {
   PlainHost<Capacity, false> host;

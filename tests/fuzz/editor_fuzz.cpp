@@ -72,16 +72,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::uint8_t mark[] = {0, 1, 2};
-    std::size_t split = 0;
-    std::size_t keysStart = 0;
-    for (std::size_t i = 0; i + sizeof mark <= size; ++i) {
-        if (std::memcmp(data + i, mark, sizeof mark) == 0) {
-            split = i;
-            keysStart = i + sizeof mark;
-            break;
-        }
-    }
+    const fuzz::Split parts = fuzz::splitAtMark(data, size);
+    const std::size_t split = parts.firstEnd;
+    const std::size_t keysStart = parts.secondStart;
     freshTree();
     std::vector<std::string> arguments;
     if (keysStart > 0) {

@@ -16,16 +16,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::uint8_t mark[] = {0, 1, 2};
-    std::size_t split = 0;
-    std::size_t streamStart = 0;
-    for (std::size_t i = 0; i + sizeof mark <= size; ++i) {
-        if (std::memcmp(data + i, mark, sizeof mark) == 0) {
-            split = i;
-            streamStart = i + sizeof mark;
-            break;
-        }
-    }
+    const fuzz::Split parts = fuzz::splitAtMark(data, size);
+    const std::size_t split = parts.firstEnd;
+    const std::size_t streamStart = parts.secondStart;
     fuzz::writeFile("ids", data, split);
     fuzz::writeFile("codes", data + streamStart, size - streamStart);
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace fuzz {
@@ -31,6 +32,20 @@ inline void writeFile(const char* name, const std::uint8_t* data, std::size_t si
     if (f == nullptr) std::abort();
     if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
     std::fclose(f);
+}
+
+// An input in two parts, cut at the first "\x00\x01\x02" mark: [0, firstEnd) and
+// [secondStart, size). Without a mark the first part is empty and the second is everything.
+struct Split {
+    std::size_t firstEnd = 0;
+    std::size_t secondStart = 0;
+};
+
+inline Split splitAtMark(const std::uint8_t* data, std::size_t size) {
+    static const std::uint8_t mark[] = {0, 1, 2};
+    for (std::size_t i = 0; i + sizeof mark <= size; ++i)
+        if (std::memcmp(data + i, mark, sizeof mark) == 0) return {i, i + sizeof mark};
+    return {};
 }
 
 }  // namespace fuzz

@@ -127,7 +127,7 @@ protected:
         return "env HVDRIVES=" + tree.root() + "/drives TERM=xterm-256color PATH=" +
                testing::binDirectory() + ":/usr/bin:/bin " +
                testing::binDirectory() + "/" + program +
-               " b.hv; echo EXITED $?; stty -a; sleep 60";
+               " b.hv; echo EXITED $?; stty -a; echo STTY-DONE; sleep 60";
     }
     testing::DriveTree tree;
 };
@@ -160,7 +160,7 @@ TEST_P(RealTerminal, StartMoveScrollColoursQuit) {
     })) << pane.text();
 
     pane.keys({"Q"});
-    ASSERT_TRUE(pane.waitForText("EXITED")) << pane.text();
+    ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
     EXPECT_TRUE(restored(pane.text())) << pane.text();
 }
 
@@ -172,7 +172,7 @@ TEST_P(RealTerminal, QuitCommandRunsChildrenAndRestores) {
     pane.keys({":e b.hv", "Enter"});
     EXPECT_TRUE(pane.waitFor([](const auto& r) { return r[0] == "\u25BA line 1"; }));
     pane.keys({"q"});
-    ASSERT_TRUE(pane.waitForText("EXITED")) << pane.text();
+    ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
     EXPECT_TRUE(restored(pane.text())) << pane.text();
 }
 
@@ -188,7 +188,7 @@ TEST(RealTerminalChild, ChildOutputStaysUntilReturn) {
     fs::permissions(tree.path("say.com"), fs::perms::owner_all);
     const std::string driver = testing::binDirectory() + "/../tests/editor_consolechild";
     Pane pane("env HVDRIVES=" + tree.root() + "/drives TERM=xterm-256color " + driver +
-                  " say; echo EXITED $?; stty -a; sleep 60",
+                  " say; echo EXITED $?; stty -a; echo STTY-DONE; sleep 60",
               tree.work());
     ASSERT_TRUE(pane.waitForText("before the child")) << pane.text();
     pane.keys({"x"});
@@ -207,7 +207,7 @@ TEST(RealTerminalChild, ChildOutputStaysUntilReturn) {
         return s;
     }());
     pane.keys({"x"});
-    ASSERT_TRUE(pane.waitForText("EXITED")) << pane.text();
+    ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
     EXPECT_TRUE(restored(pane.text())) << pane.text();
 }
 

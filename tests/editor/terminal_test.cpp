@@ -52,7 +52,7 @@ bool haveTmux() { return capture({"tmux", "-V"}).rfind("tmux", 0) == 0; }
 class Pane {
 public:
     Pane(const std::string& command, const std::string& directory)
-        : socket_("wentest" + std::to_string(::getpid())) {
+        : socket_("wentest" + std::to_string(::getpid()) + "-" + std::to_string(panes_++)) {
         capture({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "w", "-x",
                  "80", "-y", "25", "-c", directory, command});
     }
@@ -108,6 +108,7 @@ public:
     }
 
 private:
+    static inline int panes_ = 0;  // a socket of its own for every pane
     std::string socket_;
 };
 

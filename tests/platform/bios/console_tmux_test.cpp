@@ -29,16 +29,20 @@ std::string run(const std::string& command) {
 
 bool tmuxInstalled() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
-// A tmux server of our own (its own socket), killed at the end. `shellTail` follows the program
-// in the pane's shell command (a redirection, further commands); it holds no double quote.
+// A tmux server of our own (its own socket, a new one for every pane: a killed server may still
+// hold its socket for a moment), killed at the end. `shellTail` follows the program in the
+// pane's shell command (a redirection, further commands); it holds no double quote.
 class TmuxPane {
 public:
     explicit TmuxPane(const std::string& program, const std::string& shellTail = "")
-        : tmux_("env -u TMUX tmux -L hvbios" + std::to_string(getpid()) + " -f /dev/null -u ") {
+        : tmux_("env -u TMUX tmux -L hvbios" + std::to_string(getpid()) + "-" + std::to_string(panes_++) +
+                " -f /dev/null -u ") {
         run(tmux_ + "new-session -d -s t -x 80 -y 25 \"env LANG=C.UTF-8 LC_ALL=C.UTF-8 "
                     "ASAN_OPTIONS=detect_leaks=0 '" + program + "'" + shellTail + "\"");
     }
     ~TmuxPane() { run(tmux_ + "kill-server 2>/dev/null"); }
+    TmuxPane(const TmuxPane&) = delete;
+    TmuxPane& operator=(const TmuxPane&) = delete;
 
     std::vector<std::string> rows(bool escapes = false) {
         std::istringstream text(run(tmux_ + "capture-pane -p " + (escapes ? "-e " : "") + "-t t"));
@@ -75,6 +79,7 @@ public:
     }
 
 private:
+    static inline int panes_ = 0;
     std::string tmux_;
 };
 
@@ -189,7 +194,7 @@ std::set<std::string> sttyWords(const std::vector<std::string>& rows) {
 TEST(ConsoleBackend, GivesTheTerminalBackWhenItEndsAbruptly) {
     if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
     {
-        TmuxPane pane(BIOS_CONSOLE_DEMO, "; echo EXIT \\$?.; stty -a; sleep 30");
+        TmuxPane pane(BIOS_CONSOLE_DEMO, "; echo EXIT \\$?.; stty -a; echo STTY-DONE; sleep 30");
         ASSERT_TRUE(pane.waitForRow(0, "Hello")) << testing::PrintToString(pane.rows());
         pane.send("a");
         ASSERT_TRUE(pane.waitForRow(20, "after scroll")) << testing::PrintToString(pane.rows());
@@ -197,7 +202,7 @@ TEST(ConsoleBackend, GivesTheTerminalBackWhenItEndsAbruptly) {
         ASSERT_TRUE(pane.waitForAnyRow(" [Hit return to continue]")) << testing::PrintToString(pane.rows());
         pane.send("k");
         ASSERT_TRUE(pane.waitForAnyRow("EXIT 143.")) << testing::PrintToString(pane.rows());
-        ASSERT_TRUE(pane.waitForAnyRow("werase")) << testing::PrintToString(pane.rows());
+        ASSERT_TRUE(pane.waitForAnyRow("STTY-DONE")) << testing::PrintToString(pane.rows());
         const std::set<std::string> modes = sttyWords(pane.rows());
         for (const char* mode : {"icanon", "isig", "echo", "icrnl"}) {
             EXPECT_TRUE(modes.count(mode)) << mode << " in " << testing::PrintToString(pane.rows());

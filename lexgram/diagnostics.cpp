@@ -40,7 +40,7 @@ void Diagnostics::parserDiagnostic(unsigned line, std::string_view fileName,
 
 void Diagnostics::abortPass() {
     io_.putString(file_, "*** Processing aborted\n");
-    continue_ = false;
+    clearContinue();
     aborted_ = true;
 }
 

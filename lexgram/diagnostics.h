@@ -6,12 +6,15 @@
 // a fatal one or the hundredth aborts. Aborting writes "*** Processing aborted", the last line:
 // after it nothing more is reported.
 // Nothing here allocates: lines are written piece by piece through the I/O package.
+// Clearing "continue" also stops the token stream bound to the sink, so that its writers need
+// no test of their own: after a fatal diagnostic nothing more reaches the stream.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "iopkg/iopkg.h"
+#include "lexgram/tokenstream.h"
 
 namespace lexgram {
 
@@ -30,10 +33,16 @@ public:
     void parserDiagnostic(unsigned line, std::string_view fileName, std::string_view message,
                           std::string_view detail, bool fatal);
 
+    // The token stream that stops when "continue" is cleared (stopped at once if it is).
+    void bindOutput(TokenStream& out) {
+        output_ = &out;
+        if (!continue_) out.stop();
+    }
+
     // "*** Processing aborted": clears "continue", sets "aborted".
     void abortPass();
     // Normal end of the parser run: clears "continue".
-    void stop() { continue_ = false; }
+    void stop() { clearContinue(); }
 
     bool continuing() const { return continue_; }
     bool aborted() const { return aborted_; }
@@ -42,11 +51,16 @@ public:
     int exitStatus() const { return (count_ > 0 || aborted_) ? 1 : 0; }
 
 private:
+    void clearContinue() {
+        continue_ = false;
+        if (output_ != nullptr) output_->stop();
+    }
     void writeLine(unsigned line, std::string_view fileName, std::string_view message,
                    std::string_view detail);
 
     iopkg::IoPackage& io_;
     int file_;
+    TokenStream* output_ = nullptr;
     bool continue_ = true;
     bool aborted_ = false;
     std::uint16_t count_ = 0;

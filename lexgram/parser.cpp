@@ -64,9 +64,14 @@ std::string_view tokenDisplay(walk::Word code, std::string_view text, char* out)
     return {out, static_cast<std::size_t>(p - out)};
 }
 
-Parser::Parser(Scanner& scanner, Diagnostics& diagnostics, TokenStream& out)
-    : scanner_(scanner), diagnostics_(diagnostics), out_(out), machine_(parserTable, *this) {
+Parser::Parser(iopkg::IoPackage& io, Diagnostics& diagnostics, IdentifierTable& identifiers,
+               int tokenFile)
+    : diagnostics_(diagnostics),
+      scanner_(io, diagnostics, identifiers),
+      out_(io, tokenFile),
+      machine_(parserTable, *this) {
     machine_.reset();
+    diagnostics_.bindOutput(out_);
 }
 
 walk::Outcome Parser::run() {
@@ -98,16 +103,19 @@ void Parser::placeholder(walk::Word kind) {
     last_.value = TokenValue{};
 }
 
-// OutFileMark with the current file name when the file changed since the last mark, then
-// OutLineMark with the line of the current token.
-void Parser::writeLineMark() {
-    if (fileChanged_) {
-        out_.put(OutToken::OutFileMark);
-        out_.putText(fileName());
-        fileChanged_ = false;
-    }
-    out_.put(OutToken::OutLineMark);
-    out_.putWord(line_);
+// A new-file token: its text is the current file name from now on.
+void Parser::newFile() {
+    const std::string_view name = scanner_.text();
+    fileNameLength_ = static_cast<std::uint8_t>(name.size() < maxText ? name.size() : maxText);
+    std::memcpy(fileName_.data(), name.data(), fileNameLength_);
+    fileChanged_ = true;
+}
+
+// The file mark that precedes a line mark after the file changed (within the line mark's room).
+void Parser::writeFileMark() {
+    out_.put(OutToken::OutFileMark);
+    out_.putText(fileName());
+    fileChanged_ = false;
 }
 
 }  // namespace lexgram

@@ -1,13 +1,16 @@
 // The parser: the parser instance of the table machine and its host side. It reads tokens from
-// the scanner and writes the token stream while its table program (lexgram/parser.walk) checks
-// the syntax. The host side holds:
+// its scanner and writes its token stream while its table program (lexgram/parser.walk) checks
+// the syntax; it holds both, so that the loop reaches them without a reference to follow. The
+// host side holds:
 //   - the current token (a token code, or the error token while a syntax error is recovered
 //     from) and the last accepted identifier or literal (kind, text, value);
 //   - the current line number and file name, taken from the line-start and new-file tokens,
 //     which the token fetch absorbs; the file-changed and line-break flags;
 //   - the nine semantic operations (14-22) and the parser diagnostics 1, 2, 3 and 10 with the
 //     token display of "Syntax error at ".
-// All state is fixed in size; nothing is allocated per token.
+// All state is fixed in size; nothing is allocated per token. The writers of the token stream
+// ask its ready() once per output token or operation; it turns false when the pass stops (the
+// diagnostics sink stops the stream), which ends the run at the next write.
 #pragma once
 
 #include <array>
@@ -47,7 +50,10 @@ class Parser {
 public:
     static constexpr std::size_t maxText = 127;
 
-    Parser(Scanner& scanner, Diagnostics& diagnostics, TokenStream& out);
+    // The parser holds its scanner (reading through `io`, entering names in `identifiers`) and
+    // its token stream (file `tokenFile` of `io`), next to the state the loop works on.
+    Parser(iopkg::IoPackage& io, Diagnostics& diagnostics, IdentifierTable& identifiers,
+           int tokenFile);
     Parser(const Parser&) = delete;
     Parser& operator=(const Parser&) = delete;
 
@@ -60,6 +66,8 @@ public:
     void reportExtraneous() { diagnose(ParserDiag::Extraneous, {}); }
 
     walk::Word token() const { return current_; }
+    TokenStream& tokens() { return out_; }
+    Scanner& scanner() { return scanner_; }
     std::uint16_t lineNumber() const { return line_; }
     std::string_view fileName() const { return {fileName_.data(), fileNameLength_}; }
 
@@ -72,7 +80,7 @@ public:
     walk::Word current() const { return current_; }
     inline void accept();
     walk::Flow emit(walk::Word value) {
-        if (!diagnostics_.continuing()) return walk::Flow::Stop;
+        if (!out_.ready()) return walk::Flow::Stop;
         out_.put(static_cast<std::uint8_t>(value & 0xFF));
         return walk::Flow::Go;
     }
@@ -86,6 +94,8 @@ public:
     void placeholder(walk::Word kind);
 
 private:
+    static constexpr std::size_t shortText = 16;
+
     // The last accepted identifier or literal.
     struct LastToken {
         walk::Word kind = 0;
@@ -95,12 +105,27 @@ private:
         std::string_view view() const { return {text.data(), length}; }
     };
 
+    // Copies the token being accepted (an identifier or literal) as the last accepted one.
+    void keepLast() {
+        static_assert(Scanner::maxText == maxText);
+        const std::size_t length = scanner_.text().size();
+        last_.kind = current_;
+        last_.length = static_cast<std::uint8_t>(length);
+        last_.value = scanner_.value();
+        // The first shortText characters in one fixed-size copy, the rest only for longer texts;
+        // the characters past the length are not used.
+        std::memcpy(last_.text.data(), scanner_.textBuffer(), shortText);
+        if (length > shortText)
+            std::memcpy(last_.text.data() + shortText, scanner_.textBuffer() + shortText,
+                        maxText - shortText);
+    }
+    void newFile();
     walk::Flow diagnose(walk::Word code, std::string_view detail);
-    void writeLineMark();
+    void writeFileMark();
 
-    Scanner& scanner_;
     Diagnostics& diagnostics_;
-    TokenStream& out_;
+    Scanner scanner_;
+    TokenStream out_;
     walk::Machine<Parser> machine_;
 
     walk::Word current_ = Token::LineStart;
@@ -115,32 +140,25 @@ private:
 };
 
 // Token fetch: keep the token being accepted if it is an identifier or literal, then ask the
-// scanner for tokens until a real one comes, absorbing line starts and file changes.
+// scanner for tokens until a real one comes, absorbing line starts and file changes. A line
+// start sets the line-break flag. The flag is read only while the machine resynchronises, which
+// clears it before its first fetch and stops at the first fetch that sets it, so the fetch
+// itself need not clear it.
 inline void Parser::accept() {
-    if (current_ <= Token::StringLit) {
-        std::string_view text = scanner_.text();
-        last_.kind = current_;
-        last_.length = static_cast<std::uint8_t>(text.size() < maxText ? text.size() : maxText);
-        // A copy of the whole buffer's size, which the compiler does in a few wide moves; the
-        // characters past the length are not used.
-        std::memcpy(last_.text.data(), scanner_.textBuffer(), maxText);
-        last_.value = scanner_.value();
-    }
-    lineBreak_ = false;
+    if (current_ <= Token::StringLit) keepLast();
     for (;;) {
         scanner_.next();
         const walk::Word code = scanner_.code();
+        static_assert(Token::NewFile < Token::LineStart && Token::LineStart < Token::EndOfFile);
+        if (code < Token::NewFile || code == Token::EndOfFile) {
+            current_ = code;
+            return;
+        }
         if (code == Token::LineStart) {
             line_ = scanner_.value().low;
             lineBreak_ = true;
-        } else if (code == Token::NewFile) {
-            std::string_view name = scanner_.text();
-            fileNameLength_ = static_cast<std::uint8_t>(name.size() < maxText ? name.size() : maxText);
-            std::memcpy(fileName_.data(), name.data(), fileNameLength_);
-            fileChanged_ = true;
         } else {
-            current_ = code;
-            return;
+            newFile();
         }
     }
 }
@@ -148,20 +166,34 @@ inline void Parser::accept() {
 // The semantic operations. While a syntax error is being recovered from they write the
 // placeholder values: slot and integer 0, text "?".
 inline walk::Flow Parser::semantic(walk::Word op, walk::Registers& r) {
-    if (!diagnostics_.continuing()) return walk::Flow::Stop;
     const bool placeholder = machine_.recovering();
     // The frequent operations first, tested one by one: a jump table here would be one more
     // hard-to-predict jump per operation.
     if (op == ParserOp::WriteValue) {
+        if (!out_.ready()) return walk::Flow::Stop;
         out_.putWord(placeholder ? 0 : last_.value.low);
         return walk::Flow::Go;
     }
     if (op == ParserOp::WriteLineMark) {
-        writeLineMark();
+        // OutFileMark with the current file name when the file changed since the last mark,
+        // then OutLineMark with the line of the current token.
+        if (!out_.ready()) return walk::Flow::Stop;
+        if (fileChanged_) writeFileMark();
+        out_.put(OutToken::OutLineMark);
+        out_.putWord(line_);
         return walk::Flow::Go;
     }
     if (op == ParserOp::ResultIsToken) {
+        if (!diagnostics_.continuing()) return walk::Flow::Stop;
         r.result = current_;
+        return walk::Flow::Go;
+    }
+    if (!out_.ready()) return walk::Flow::Stop;
+    if (op == ParserOp::WriteInteger) {
+        if (placeholder)
+            out_.putInteger(0, 0, 0);
+        else
+            out_.putInteger(last_.value.kind, last_.value.low, last_.value.high);
         return walk::Flow::Go;
     }
     switch (op) {
@@ -174,12 +206,6 @@ inline walk::Flow Parser::semantic(walk::Word op, walk::Registers& r) {
         case ParserOp::WriteText:
         case ParserOp::WriteStringText:
             out_.putText(placeholder ? std::string_view("?") : last_.view());
-            break;
-        case ParserOp::WriteInteger:
-            if (placeholder)
-                out_.putInteger(0, 0, 0);
-            else
-                out_.putInteger(last_.value.kind, last_.value.low, last_.value.high);
             break;
         case ParserOp::WriteChar:
             out_.put(static_cast<std::uint8_t>(placeholder || last_.length == 0 ? '?' : last_.text[0]));

@@ -8,15 +8,14 @@ namespace lexgram {
 Pass::Pass(iopkg::IoPackage& io)
     : io_(io),
       diagnostics_(io),
-      scanner_(io, diagnostics_, identifiers_),
-      tokens_(io, tokenFile),
-      parser_(scanner_, diagnostics_, tokens_) {}
+      parser_(io, diagnostics_, identifiers_, tokenFile) {}
 
 int Pass::run(int argc, const char* const* argv) {
     // Argument 4 beginning with "-I" selects argument 5 as the include directory. It is taken
     // from the command line itself, so a directory is not cut to an argument's file-name length.
     if (argc > 4 && std::string_view(argv[4]).starts_with("-I"))
-        scanner_.setIncludeDirectory(argc > 5 ? std::string_view(argv[5]) : std::string_view());
+        parser_.scanner().setIncludeDirectory(argc > 5 ? std::string_view(argv[5])
+                                                       : std::string_view());
 
     parser_.fetchFirst();  // starts the scanner, which opens the source file
     io_.open(tokenFile, iopkg::Mode::write, iopkg::Kind::binary);
@@ -24,11 +23,11 @@ int Pass::run(int argc, const char* const* argv) {
     if (parser_.token() != Token::EndOfFile && !diagnostics_.aborted())
         parser_.reportExtraneous();
 
-    scanner_.closeAll();
+    parser_.scanner().closeAll();
     io_.open(identifierFile, iopkg::Mode::write, iopkg::Kind::text);
     identifiers_.write(io_, identifierFile);
     io_.close(identifierFile);
-    tokens_.flush();
+    parser_.tokens().flush();
     io_.close(tokenFile);
     io_.flush(iopkg::stdOutput);
     return diagnostics_.exitStatus();

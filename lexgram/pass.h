@@ -1,8 +1,8 @@
 // The front-end pass: one run of lexgram over a source file and its include files.
 //   lexgram source tokens identifiers [ -I directory ]
-// Owns the modules of the pass (diagnostics sink, identifier table, scanner, token stream,
-// parser) and runs them in the pass's order; the token stream goes to file 2, the identifier
-// table to file 3, the diagnostics to standard output.
+// Owns the modules of the pass (diagnostics sink, identifier table, and the parser with its
+// scanner and token stream) and runs them in the pass's order; the token stream goes to file 2,
+// the identifier table to file 3, the diagnostics to standard output.
 #pragma once
 
 #include <memory>
@@ -35,8 +35,6 @@ private:
     iopkg::IoPackage& io_;
     Diagnostics diagnostics_;
     IdentifierTable identifiers_;
-    Scanner scanner_;
-    TokenStream tokens_;
     Parser parser_;
 };
 

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 
+#include "iopkg/iopkg.h"
+#include "lexgram/tokenstream.h"
 #include "tests/lexgram/lexgram_run.h"
 
 namespace lexgram::test {
@@ -172,6 +176,54 @@ TEST(PassCommandLine, StatusesAndIncludeDirectory) {
     // the include comes before the first token, so the first mark names the included file
     EXPECT_EQ(r.dump, "FileMark(lib/x) LineMark(1) Const Ident(x) Integer(0:1) EndExpression"
                       " FileMark(a.hv) LineMark(1) EndProgram");
+}
+
+// The token stream's buffer: operations of every size, written across several blocks (operands
+// straddling the block ends), arrive complete and in order; once stopped, the stream refuses
+// further writes and flush still hands over what was gathered.
+TEST(PassTokenStream, BlocksAndStop) {
+    Workspace w;
+    const std::string path = (w.dir() / "s.tok").string();
+    std::string expected;
+    {
+        iopkg::IoPackage io;
+        const int file = io.openNamed(path, iopkg::Mode::write, iopkg::Kind::binary);
+        TokenStream out(io, file);
+        const std::string text(200, 'x');  // cut to 127 characters
+        for (int n = 0; expected.size() < 3 * TokenStream::bufferSize + 1000; ++n) {
+            ASSERT_TRUE(out.ready());
+            const auto v = static_cast<std::uint8_t>(n);
+            switch (n % 4) {
+                case 0:
+                    out.put(v);
+                    expected += static_cast<char>(v);
+                    break;
+                case 1:
+                    out.putWord(static_cast<std::uint16_t>(0x1234 + n));
+                    expected += static_cast<char>((0x1234 + n) & 0xFF);
+                    expected += static_cast<char>(((0x1234 + n) >> 8) & 0xFF);
+                    break;
+                case 2:
+                    out.putText(std::string_view(text).substr(0, n % 150));
+                    expected += static_cast<char>(std::min(n % 150, 127));
+                    expected += text.substr(0, std::min(n % 150, 127));
+                    break;
+                default:
+                    out.putInteger(2, 0x0102, 0x0304);
+                    expected += std::string("\x02\x04\x03\x02\x01", 5);
+                    break;
+            }
+        }
+        out.stop();
+        EXPECT_FALSE(out.ready());
+        out.flush();
+        io.close(file);
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    ASSERT_EQ(bytes.str().size(), expected.size());
+    EXPECT_TRUE(bytes.str() == expected);
 }
 
 TEST(PassBadInput, NeverCrashes) {

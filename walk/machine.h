@@ -27,13 +27,26 @@
 // run (Outcome::Stopped) for good. A host without recovery treats Input as no operation.
 //
 // The constructor checks the program once with walk::verify (and refuses programs longer than
-// 65536 words or with an instruction code above 255), and builds, from every reachable choice
-// table, a direct map from key to target (see buildMaps), so that a choice costs one lookup
-// instead of a scan of its table. It also marks, in the copy of the program the loop runs on,
-// the common pairs of instructions (see buildPairs): the loop runs such a pair with one table
-// jump, the second instruction reached by a direct jump. Operands, targets and indexes stay
-// those of the program, so a pair behaves exactly as its two instructions do. The loop itself
-// does no bounds checks and never allocates.
+// 65536 words or with an instruction code above 255), then decodes every reachable instruction
+// into a cell (see Cell and decode), one per program index: the handler to run, a pointer to
+// the cell that runs next, the operand. The loop runs on the cells: a dispatch is
+// `ip = ip->link; goto *ip->handler`. What the words leave to the loop is settled at
+// construction:
+//   - jumps are followed: a successor, a call's target and return point, a choice's targets
+//     are the first instruction on the way that is not a jump, so JumpBack and JumpForward
+//     only run where the machine resumes at one (a cycle of jumps still loops);
+//   - a choice has a row: the selected cell for every key up to the highest value of its table
+//     (larger keys share the default path's entry), so a choice is one load. An alternative of
+//     an InputChoice is reached through an accept cell of its own, appended after the
+//     program's cells, which accepts the item and goes on at the alternative;
+//   - SetParameter, SetResult and Call go straight to their successor's handler by a direct
+//     jump (see First);
+//   - each cell holds the index after its instruction, where the program index stands if the
+//     run leaves in it.
+// The handler addresses are labels of run(), so its first call fills them in. Indexes are
+// those of the program: index(), depth(), the marker index and every outcome are as if the
+// words were run one by one. The loop does no bounds checks (the cells lead only to cells of
+// verified instructions) and never allocates.
 #pragma once
 
 #include <algorithm>
@@ -103,28 +116,32 @@ class Machine {
     static_assert(MachineHost<Host>, "the host type lacks a member the machine needs");
     static_assert(Host::stackCapacity > 0 && Host::stackCapacity <= 65535);
     const Verdict verdict = verify(program);
-    valid_ = verdict.ok && words_.size() <= maxWords && verdict.highestCode < codeCount;
-    if (valid_) {
-      buildMaps(verdict.choices);
-      buildPairs(verdict.instructions);
+    if (verdict.ok && words_.size() <= maxWords && verdict.highestCode < codeCount) {
+      decode(verdict.instructions);
+      resume_ = cells_.data();
+      state_ = State::Unprepared;
     }
   }
+  // The cells point at each other: a copy would point into the original.
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
 
   // Program index 0, empty stack, registers 0, no recovery in progress.
   void reset() {
     pc_ = 0;
+    resume_ = cells_.data();
     depth_ = 0;
     registers_ = {};
     recovering_ = false;
     saved_ = 0;
-    done_ = false;
+    if (state_ == State::Finished) state_ = State::Ready;
   }
 
   // Runs from the saved program index until a host call suspends or stops the run, or the
   // main rule returns. After Ended or Stopped the machine stays finished.
   Outcome run();
 
-  bool finished() const { return done_; }
+  bool finished() const { return state_ == State::Finished; }
   bool recovering() const { return recovering_; }
   std::size_t index() const { return pc_; }
   std::size_t depth() const { return depth_; }
@@ -132,72 +149,193 @@ class Machine {
   const Registers& registers() const { return registers_; }
 
  private:
-  // A selection: the target index, with matchedBit set when a pair selected it.
+  // Fault: the program failed the checks, nothing runs. Unprepared: decoded, but the cells do
+  // not hold their handler addresses yet (the labels are local to run(), which fills them in
+  // on its first call). Ready: runnable. Finished: ended or stopped, until reset().
+  enum class State : std::uint8_t { Fault, Unprepared, Ready, Finished };
+
+  // The decoded form of the instruction at one program index: cells_ has one per index, then
+  // the accept cells (see decode).
+  struct Cell {
+    const void* handler = nullptr;  // the label in run() that executes the instruction
+    // The cell that runs after this instruction when it goes on in sequence (for a Call: its
+    // return point; for a jump: its target; for an accept cell: its alternative). For a
+    // choice: its row (see buildRow).
+    const void* link = nullptr;
+    // The operand word (an Emit's value, an Input's expected value, ...); a semantic
+    // operation's or marker's code; for a choice, the number of keys its row maps.
+    std::uint32_t arg = 0;
+    // For a Call: the distance in bytes from this cell to the rule's cell. For a choice: the
+    // first key its row maps. For every other instruction: the index after it, where the
+    // program index stands when the run leaves in it.
+    std::int32_t aux = 0;
+  };
+  // What each cell runs, until run() turns it into a handler address (see handlers in run()).
+  enum Kind : std::uint8_t {
+    callKind, returnKind, markerKind, jumpKind, inputKind, inputAnyKind, inputChoiceKind,
+    inputChoiceWideKind, emitKind, errorKind, choiceKind, choiceWideKind, setParameterKind,
+    setResultKind, semanticKind, acceptKind, unreachedKind, singleKinds
+  };
+  // Pairs: a SetParameter, SetResult or Call whose successor (for a Call: the rule's first
+  // instruction) is of kind `second` has kind pairBase + first * singleKinds + second, first
+  // numbered as here. Its handler runs the instruction and then goes straight to the
+  // successor's handler, by a direct jump: one indirect jump less, for the branch predictor.
+  // Other instructions are no first ones: their host calls, inlined once more per pair, would
+  // make the loop too large for the compiler to inline them at all.
+  enum First : std::uint8_t { setParameterFirst, setResultFirst, callFirst, firstCount };
+  static constexpr std::size_t pairBase = singleKinds;
+  static constexpr std::size_t kindCount = pairBase + firstCount * singleKinds;
+
+  // Scan results: the target index, with matchedBit set when a pair selected it.
   static constexpr std::uint32_t matchedBit = 0x80000000u;
   static constexpr std::uint32_t targetMask = 0x7FFFFFFFu;
   // The longest program: every index fits a word (Call operands are absolute words too).
   static constexpr std::size_t maxWords = 65536;
-  // Keys below this value are looked up in a choice's map row; every larger key takes the
-  // default path, unless some table holds a value that large (wideKeys_): then larger keys are
-  // looked up by scanning the table.
+  // A row maps the keys up to the highest value of its table, and at most keys below this;
+  // a choice with a value this large or larger scans its table for such keys.
   static constexpr std::size_t keyLimit = 128;
-  // Opcodes dispatch through a table of this many entries: instructions 0-13, then semantic
-  // operations up to 255.
+  // Instructions 0-13, then semantic operations up to 255.
   static constexpr std::size_t codeCount = 256;
-  // Pairs: dispatch code pairBase + first * pairSeconds + second, for a first instruction of
-  // kind `first` (see firstKind) and the one that follows it of kind `second` (see
-  // secondKind). A semantic operation is no first kind: its host call, inlined once more per
-  // pair, would no longer be inlined at all.
-  static constexpr std::size_t pairFirsts = 4;
-  static constexpr std::size_t pairSeconds = 11;
-  static constexpr std::size_t pairBase = codeCount;
-  static constexpr std::size_t dispatchCount = pairBase + pairFirsts * pairSeconds;
 
-  static int firstKind(Word code) {
-    switch (code) {
-      case static_cast<Word>(Opcode::SetParameter): return 0;
-      case static_cast<Word>(Opcode::SetResult): return 1;
-      case static_cast<Word>(Opcode::Emit): return 2;
-      case static_cast<Word>(Opcode::Input): return 3;
-      default: return -1;
-    }
+  // The distance in bytes from the cell of index `from` to that of `to`.
+  static std::int32_t distance(std::size_t from, std::size_t to) {
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(to) -
+                                      static_cast<std::int64_t>(from)) *
+                                     static_cast<std::int64_t>(sizeof(Cell)));
   }
-  static int secondKind(Word code) {
-    switch (static_cast<Opcode>(code)) {
-      case Opcode::Call: return 0;
-      case Opcode::Return: return 1;
-      case Opcode::JumpBack: return 2;
-      case Opcode::JumpForward: return 3;
-      case Opcode::Input: return 4;
-      case Opcode::InputChoice: return 5;
-      case Opcode::Emit: return 6;
-      case Opcode::Choice: return 7;
-      case Opcode::SetParameter: return 8;
-      case Opcode::SetResult: return 9;
-      default: return code >= firstSemantic ? 10 : -1;
-    }
+  static const Cell* step(const Cell* from, std::int32_t distance) {
+    return reinterpret_cast<const Cell*>(reinterpret_cast<const char*>(from) + distance);
   }
 
-  // The words the loop runs on: the program, with every reachable instruction of a first kind
-  // that falls through to one of a second kind marked as the pair. Every first kind falls
-  // through, so the instruction after it is reachable too. An instruction word that is also
-  // the operand of a reachable instruction is left as it is.
-  void buildPairs(const std::vector<std::size_t>& instructions) {
-    dispatch_.assign(words_.begin(), words_.end());
-    std::vector<bool> operand(words_.size(), false);
-    for (std::size_t i : instructions)
-      if (hasOperand(words_[i])) operand[i + 1] = true;
+  // Instructions that only move the program index: the jumps, and Input on a host without
+  // recovery.
+  static bool movesOnly(Word code) {
+    return code == static_cast<Word>(Opcode::JumpBack) ||
+           code == static_cast<Word>(Opcode::JumpForward) ||
+           (!Host::recovers && code == static_cast<Word>(Opcode::Input));
+  }
+  // The first instruction from index i on that does more than move the program index; in a
+  // cycle of jumps, one of its jumps (which then loops as the words would).
+  std::size_t resolve(std::size_t i) const {
+    for (std::size_t steps = 0; steps < words_.size() && movesOnly(words_[i]); ++steps) {
+      const std::size_t k = i + 1;
+      switch (static_cast<Opcode>(words_[i])) {
+        case Opcode::JumpBack: i = k - words_[k]; break;
+        case Opcode::JumpForward: i = k + words_[k]; break;
+        default: i = k + 1; break;
+      }
+    }
+    return i;
+  }
+
+  // Fills cells_, kinds_ and rows_ from the reachable instructions. Every successor, target
+  // and row entry is a reachable instruction, which verify has checked, and resolve only
+  // follows reachable jumps: so the cells only lead to cells of checked instructions.
+  void decode(const std::vector<std::size_t>& instructions) {
+    // After the program's cells, the accept cells: one for each alternative that an
+    // InputChoice can select, which accepts the item and goes on at the alternative. Rows
+    // lead to it, so that a choice need not test whether to accept.
+    std::vector<std::size_t> acceptAt(words_.size(), 0);
+    std::size_t cellCount = words_.size();
     for (std::size_t i : instructions) {
-      const int first = firstKind(words_[i]);
-      if (first < 0 || operand[i]) continue;
-      const int second = secondKind(words_[i + 2]);
-      if (second < 0) continue;
-      dispatch_[i] = static_cast<Word>(pairBase + first * pairSeconds + second);
+      if (words_[i] != static_cast<Word>(Opcode::InputChoice)) continue;
+      const std::size_t t = i + 1 + words_[i + 1];
+      for (std::size_t j = 0; j < words_[t]; ++j) {
+        const std::size_t q = t + 2 + 2 * j;
+        const std::size_t to = resolve(q - words_[q]);
+        if (acceptAt[to] == 0) acceptAt[to] = cellCount++;
+      }
+    }
+    cells_.assign(cellCount, Cell{});  // final size: the cells point at each other
+    kinds_.assign(cellCount, unreachedKind);
+    rows_.clear();
+    for (std::size_t to = 0; to < words_.size(); ++to) {
+      if (acceptAt[to] == 0) continue;
+      cells_[acceptAt[to]].link = &cells_[to];
+      kinds_[acceptAt[to]] = acceptKind;
+    }
+    std::vector<std::size_t> rowAt(words_.size(), 0);
+    auto cell = [&](std::size_t i) -> const void* { return &cells_[resolve(i)]; };
+    for (std::size_t i : instructions) {
+      const Word code = words_[i];
+      Cell& c = cells_[i];
+      std::uint8_t& kind = kinds_[i];
+      const std::size_t k = i + 1;  // the operand, if any
+      if (hasOperand(code)) c.arg = words_[k];
+      c.aux = static_cast<std::int32_t>(hasOperand(code) ? k + 1 : k);
+      if (code >= firstSemantic) {
+        kind = semanticKind;
+        c.arg = code;
+        c.link = cell(k);
+        continue;
+      }
+      switch (static_cast<Opcode>(code)) {
+        case Opcode::Call:
+          kind = callKind;
+          c.aux = distance(i, resolve(words_[k]));
+          c.link = cell(k + 1);
+          break;
+        case Opcode::Return: kind = returnKind; break;
+        case Opcode::EndChoiceRule:
+        case Opcode::EndChoice:
+          kind = markerKind;
+          c.arg = code;
+          c.link = cell(k);
+          break;
+        case Opcode::JumpBack:
+        case Opcode::JumpForward:
+          kind = jumpKind;
+          c.link = cell(i);
+          break;
+        case Opcode::Input:
+          kind = Host::recovers ? inputKind : jumpKind;
+          c.link = cell(k + 1);
+          break;
+        case Opcode::InputAny:
+          kind = inputAnyKind;
+          c.link = cell(k);
+          break;
+        case Opcode::InputChoice:
+        case Opcode::Choice: {
+          const bool input = code == static_cast<Word>(Opcode::InputChoice);
+          rowAt[i] = rows_.size();
+          const bool wide = buildRow(k, input, c, acceptAt);
+          kind = input ? (wide ? inputChoiceWideKind : inputChoiceKind)
+                       : (wide ? choiceWideKind : choiceKind);
+          break;
+        }
+        case Opcode::Emit: kind = emitKind; c.link = cell(k + 1); break;
+        case Opcode::Error: kind = errorKind; c.link = cell(k + 1); break;
+        case Opcode::SetParameter: kind = setParameterKind; c.link = cell(k + 1); break;
+        case Opcode::SetResult: kind = setResultKind; c.link = cell(k + 1); break;
+      }
+    }
+    // The pairs, from the kinds of the single instructions.
+    const std::vector<std::uint8_t> single = kinds_;
+    for (std::size_t i : instructions) {
+      std::size_t first = firstCount;
+      const Cell* to = static_cast<const Cell*>(cells_[i].link);
+      switch (single[i]) {
+        case setParameterKind: first = setParameterFirst; break;
+        case setResultKind: first = setResultFirst; break;
+        case callKind: first = callFirst; to = step(&cells_[i], cells_[i].aux); break;
+        default: break;
+      }
+      if (first < firstCount)
+        kinds_[i] = static_cast<std::uint8_t>(pairBase + first * singleKinds +
+                                              single[static_cast<std::size_t>(to - cells_.data())]);
+    }
+    // The rows are complete: now they stay where they are.
+    for (std::size_t i : instructions) {
+      const Word code = words_[i];
+      if (code == static_cast<Word>(Opcode::InputChoice) ||
+          code == static_cast<Word>(Opcode::Choice))
+        cells_[i].link = rows_.data() + rowAt[i];
     }
   }
 
   // Choice selection by scanning the table, with the operand at index k: the alternative of the
-  // first pair whose value equals key, or the default path. The maps are built with it.
+  // first pair whose value equals key, or the default path. The rows are built with it.
   std::uint32_t scan(std::size_t k, Word key) const {
     const std::size_t t = k + words_[k];
     std::size_t n = words_[t];
@@ -208,30 +346,37 @@ class Machine {
     }
     return static_cast<std::uint32_t>(i);
   }
-
-  // One row of keyLimit + 1 words per reachable choice: row[0] is the default path and
-  // row[1 + key] = scan(k, key) for every key below keyLimit, without the matched bit: an
-  // alternative starts at or before its pair and the default path after the table, so a key
-  // selected an alternative exactly when its entry differs from row[0]. rowAt_[k] is the
-  // offset in rows_ of the row of the choice whose operand is at index k.
-  void buildMaps(const std::vector<std::size_t>& choices) {
-    wideKeys_ = false;
-    for (std::size_t k : choices) {
-      const std::size_t t = k + words_[k];
-      for (std::size_t j = 0; j < words_[t]; ++j)
-        if (words_[t + 1 + 2 * j] >= keyLimit) wideKeys_ = true;
+  // The row entry for key at the choice whose operand is at k: the cell of the selected path,
+  // jumps followed; for an alternative of an InputChoice, its accept cell.
+  const Cell* entry(std::size_t k, Word key, bool input,
+                    const std::vector<std::size_t>& acceptAt) const {
+    const std::uint32_t s = scan(k, key);
+    const std::size_t to = resolve(s & targetMask);
+    return &cells_[input && (s & matchedBit) ? acceptAt[to] : to];
+  }
+  // Appends the row of the choice whose operand is at k to rows_ (its cell's link is set once
+  // all rows are there): an entry for every key from the lowest value of its table to the
+  // highest (or the last below keyLimit), then one for the default path, which every other
+  // key takes. True when the table holds a value of keyLimit or more: larger keys must then be
+  // looked up by scanning.
+  bool buildRow(std::size_t k, bool input, Cell& c, const std::vector<std::size_t>& acceptAt) {
+    const std::size_t t = k + words_[k];
+    const std::size_t n = words_[t];
+    std::size_t low = keyLimit;
+    std::size_t top = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+      low = std::min<std::size_t>(low, words_[t + 1 + 2 * j]);
+      top = std::max<std::size_t>(top, words_[t + 1 + 2 * j]);
     }
-    rowAt_.assign(words_.size(), 0);
-    rows_.assign(choices.size() * (keyLimit + 1), 0);
-    std::size_t row = 0;
-    for (std::size_t k : choices) {
-      rowAt_[k] = static_cast<std::uint32_t>(row);
-      const std::size_t t = k + words_[k];
-      rows_[row] = static_cast<Word>(t + 1 + 2 * std::size_t{words_[t]});
-      for (std::size_t key = 0; key < keyLimit; ++key)
-        rows_[row + 1 + key] = static_cast<Word>(scan(k, static_cast<Word>(key)) & targetMask);
-      row += keyLimit + 1;
-    }
+    const bool wide = top >= keyLimit;
+    const std::size_t end = wide ? keyLimit : top + 1;
+    low = std::min(low, end);
+    c.aux = static_cast<std::int32_t>(low);
+    c.arg = static_cast<std::uint32_t>(end - low);
+    for (std::size_t key = low; key < end; ++key)
+      rows_.push_back(entry(k, static_cast<Word>(key), input, acceptAt));
+    rows_.push_back(&cells_[resolve(t + 1 + 2 * n)]);
+    return wide;
   }
 
   // Input of expected value e that did not match; false when the run must stop.
@@ -239,21 +384,19 @@ class Machine {
 
   std::span<const Word> words_;
   Host& host_;
-  std::size_t pc_ = 0;
+  std::size_t pc_ = 0;          // index(): where the program index stands after a run
+  const Cell* resume_ = nullptr;  // the cell run() starts at: pc_'s, with jumps followed
   std::size_t depth_ = 0;
-  std::array<Word, Host::stackCapacity> stack_{};
+  std::array<const Cell*, Host::stackCapacity> stack_{};  // return points
   Registers registers_;
   bool recovering_ = false;
   Word saved_ = 0;
-  bool done_ = false;
-  bool valid_ = false;
-  // The direct choice maps (see buildMaps). Built at construction, read-only while running.
-  std::vector<std::uint32_t> rowAt_;
-  std::vector<Word> rows_;
-  bool wideKeys_ = false;
-  // The words the loop runs on (see buildPairs). Built at construction, read-only while
-  // running.
-  std::vector<Word> dispatch_;
+  State state_ = State::Fault;
+  // The decoded program (see decode). Built at construction (the handler addresses on the
+  // first run), read-only while running.
+  std::vector<Cell> cells_;
+  std::vector<std::uint8_t> kinds_;
+  std::vector<const Cell*> rows_;
 };
 
 template <class Host>
@@ -285,8 +428,8 @@ bool Machine<Host>::syntaxError(Word e) {
   return true;
 }
 
-// Threaded dispatch: every instruction ends by fetching the next one and jumping through the
-// table of handler labels on its opcode, so each handler has its own, well-predicted jump.
+// Threaded dispatch: every handler ends by jumping through the handler address of the next
+// cell, so each handler has its own, well-predicted jump.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
 template <class Host>
@@ -296,181 +439,183 @@ template <class Host>
 __attribute__((optimize("no-crossjumping", "no-tree-tail-merge")))
 #endif
 Outcome Machine<Host>::run() {
-  if (!valid_) return Outcome::Fault;
-  if (done_) return Outcome::Stopped;
-  // Instructions 0-13, then the semantic operations (the constructor has checked that no
-  // reachable instruction has a code past the table).
-#define WALK_SEMANTIC8 &&semantic, &&semantic, &&semantic, &&semantic, &&semantic, &&semantic, \
-      &&semantic, &&semantic
-#define WALK_SEMANTIC64 WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8, \
-      WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8
-  // Then the pairs, first kind by first kind, in the order of secondKind.
-#define WALK_PAIRS(first) &&first##_call, &&first##_ret, &&first##_jumpBack, \
-      &&first##_jumpForward, &&first##_input, &&first##_inputChoice, &&first##_emit, \
-      &&first##_choice, &&first##_setParameter, &&first##_setResult, &&first##_semantic
-  static void* const table[dispatchCount] = {
-      &&call, &&ret, &&marker, &&jumpBack, &&jumpForward, &&input, &&inputAny,
-      &&inputChoice, &&emit, &&error, &&choice, &&marker, &&setParameter, &&setResult,
-      &&semantic, &&semantic, WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC8,
-      WALK_SEMANTIC8, WALK_SEMANTIC8, WALK_SEMANTIC64, WALK_SEMANTIC64, WALK_SEMANTIC64,
-      WALK_PAIRS(pSetParameter), WALK_PAIRS(pSetResult), WALK_PAIRS(pEmit), WALK_PAIRS(pInput)};
-  static_assert(sizeof(table) / sizeof(table[0]) == dispatchCount);
-#undef WALK_PAIRS
-#undef WALK_SEMANTIC64
-#undef WALK_SEMANTIC8
-  // Operands are read from the same words: pairs only change instruction words.
-  const Word* const w = dispatch_.data();
+  // The single kinds in the order of Kind, as the second of a pair too.
+#define WALK_SECONDS(X, first)                                                                \
+  X(first, call) X(first, ret) X(first, marker) X(first, jump) X(first, input)              \
+  X(first, inputAny) X(first, inputChoice) X(first, inputChoiceWide) X(first, emit)         \
+  X(first, error) X(first, choice) X(first, choiceWide) X(first, setParameter)              \
+  X(first, setResult) X(first, semantic) X(first, accept) X(first, unreached)
+#define WALK_SINGLE_ADDRESS(first, second) &&second,
+#define WALK_PAIR_ADDRESS(first, second) &&first##_##second,
+  // Then the pairs, in the order of First.
+  static void* const handlers[kindCount] = {WALK_SECONDS(WALK_SINGLE_ADDRESS, )
+      WALK_SECONDS(WALK_PAIR_ADDRESS, pSetParameter) WALK_SECONDS(WALK_PAIR_ADDRESS, pSetResult)
+      WALK_SECONDS(WALK_PAIR_ADDRESS, pCall)};
+  static_assert(sizeof(handlers) / sizeof(handlers[0]) == kindCount);
+#undef WALK_PAIR_ADDRESS
+#undef WALK_SINGLE_ADDRESS
+  if (state_ != State::Ready) [[unlikely]] {
+    if (state_ != State::Unprepared)
+      return state_ == State::Fault ? Outcome::Fault : Outcome::Stopped;
+    for (std::size_t i = 0; i < cells_.size(); ++i) cells_[i].handler = handlers[kinds_[i]];
+    state_ = State::Ready;
+  }
   Host& host = host_;
-  std::size_t pc = pc_;
-  // The selection for `key` at the choice whose operand is at pc, with the matched bit.
-  auto select = [&](Word key) -> std::uint32_t {
-    const Word* const row = rows_.data() + rowAt_[pc];
-    if (key < keyLimit) {
-      const Word to = row[1 + key];
-      return to == row[0] ? to : (to | matchedBit);
-    }
-    if (!wideKeys_) return row[0];
-    return scan(pc, key);
-  };
-  // Only where it goes, for Choice.
-  auto target = [&](Word key) -> std::size_t {
-    const Word* const row = rows_.data() + rowAt_[pc];
-    if (key < keyLimit) return row[1 + key];
-    if (!wideKeys_) return row[0];
-    return scan(pc, key) & targetMask;
-  };
-  Word code;
+  const Cell* ip = resume_;  // the cell of the instruction being run
+  std::size_t after;         // when leaving: the index after that instruction
   Flow f;
 
-#define WALK_NEXT()                                                   \
-  do {                                                                \
-    code = w[pc++];                                                   \
-    goto* table[code];                                                \
+  // The index of the instruction being run.
+#define WALK_INDEX() static_cast<std::size_t>(ip - cells_.data())
+#define WALK_GO(cell)    \
+  do {                   \
+    ip = (cell);         \
+    goto* ip->handler;   \
   } while (0)
-#define WALK_HOST(call)               \
-  do {                                \
-    f = (call);                       \
-    if (f != Flow::Go) goto answered; \
+#define WALK_NEXT() WALK_GO(static_cast<const Cell*>(ip->link))
+  // A host call; an answer other than Go leaves the loop, with the program index after the
+  // instruction.
+#define WALK_HOST_AFTER(call, index) \
+  do {                               \
+    f = (call);                      \
+    if (f != Flow::Go) {             \
+      after = (index);               \
+      goto answered;                 \
+    }                                \
   } while (0)
+#define WALK_HOST(call) WALK_HOST_AFTER(call, static_cast<std::size_t>(ip->aux))
 
-  WALK_NEXT();
+  goto* ip->handler;
 call:
   if (depth_ == Host::stackCapacity) {
-    ++pc;
-    WALK_HOST(host.overflow());
-  } else {
-    stack_[depth_++] = static_cast<Word>(pc + 1);
-    pc = w[pc];
+    WALK_HOST_AFTER(host.overflow(), WALK_INDEX() + 2);
+    WALK_NEXT();
   }
-  WALK_NEXT();
+  stack_[depth_++] = static_cast<const Cell*>(ip->link);
+  WALK_GO(step(ip, ip->aux));
 ret:
   if (depth_ == 0) {
-    pc_ = pc;
-    done_ = true;
+    pc_ = static_cast<std::size_t>(ip->aux);
+    state_ = State::Finished;
     return Outcome::Ended;
   }
-  pc = stack_[--depth_];
-  WALK_NEXT();
+  WALK_GO(stack_[--depth_]);
 marker:
-  WALK_HOST(host.marker(code, pc - 1));
+  WALK_HOST(host.marker(static_cast<Word>(ip->arg), WALK_INDEX()));
   WALK_NEXT();
-jumpBack:
-  pc -= w[pc];
+jump:
   WALK_NEXT();
-jumpForward:
-  pc += w[pc];
-  WALK_NEXT();
-#define WALK_INPUT()                         \
-  do {                                       \
-    if constexpr (Host::recovers) {          \
-      const Word e = w[pc++];                \
-      if (host.current() == e) {             \
-        host.accept();                       \
-      } else if (!syntaxError(e)) {          \
-        goto stopped;                        \
-      }                                      \
-    } else {                                 \
-      ++pc;                                  \
-    }                                        \
-  } while (0)
-input:
-  WALK_INPUT();
+input:  // only on a host with recovery: without, Input is decoded as a jump
+  if constexpr (Host::recovers) {
+    const Word e = static_cast<Word>(ip->arg);
+    if (host.current() == e) {
+      host.accept();
+    } else if (!syntaxError(e)) {
+      after = static_cast<std::size_t>(ip->aux);
+      goto stopped;
+    }
+  }
   WALK_NEXT();
 inputAny:
   if constexpr (Host::recovers) {
     if (host.current() == Host::codes.endOfFile) {
       host.report(Host::codes.unexpectedEnd);
+      after = static_cast<std::size_t>(ip->aux);
       goto stopped;
     }
   }
   host.accept();
   WALK_NEXT();
+  // A choice: the row entry of the key, counted from the row's first key; every key outside
+  // the row (below it too: the subtraction wraps) shares the last entry, the default path's.
+  // An alternative of an InputChoice is reached through its accept cell.
+#define WALK_ROW_KEY(key) (static_cast<std::uint32_t>(key) - static_cast<std::uint32_t>(ip->aux))
 inputChoice: {
-  const std::uint32_t to = select(host.current());
-  pc = to & targetMask;
-  if (to & matchedBit) host.accept();
-  WALK_NEXT();
+  const std::uint32_t key = std::min<std::uint32_t>(WALK_ROW_KEY(host.current()), ip->arg);
+  WALK_GO(static_cast<const Cell* const*>(ip->link)[key]);
 }
+inputChoiceWide: {
+  const Word key = host.current();
+  if (WALK_ROW_KEY(key) < ip->arg)
+    WALK_GO(static_cast<const Cell* const*>(ip->link)[WALK_ROW_KEY(key)]);
+  const std::uint32_t to = scan(WALK_INDEX() + 1, key);
+  ip = cells_.data() + (to & targetMask);
+  if (to & matchedBit) host.accept();
+  goto* ip->handler;
+}
+accept:
+  host.accept();
+  WALK_NEXT();
 emit:
-  WALK_HOST(host.emit(w[pc++]));
+  WALK_HOST(host.emit(static_cast<Word>(ip->arg)));
   WALK_NEXT();
 error:
-  WALK_HOST(host.report(w[pc++]));
+  WALK_HOST(host.report(static_cast<Word>(ip->arg)));
   WALK_NEXT();
-choice:
-  pc = target(registers_.result);
-  WALK_NEXT();
+choice: {
+  const std::uint32_t key = std::min<std::uint32_t>(WALK_ROW_KEY(registers_.result), ip->arg);
+  WALK_GO(static_cast<const Cell* const*>(ip->link)[key]);
+}
+choiceWide: {
+  const Word key = registers_.result;
+  if (WALK_ROW_KEY(key) < ip->arg)
+    WALK_GO(static_cast<const Cell* const*>(ip->link)[WALK_ROW_KEY(key)]);
+  WALK_GO(cells_.data() + (scan(WALK_INDEX() + 1, key) & targetMask));
+}
 setParameter:
-  registers_.parameter = w[pc++];
+  registers_.parameter = static_cast<Word>(ip->arg);
   WALK_NEXT();
 setResult:
-  registers_.result = w[pc++];
+  registers_.result = static_cast<Word>(ip->arg);
   WALK_NEXT();
 semantic:
-  WALK_HOST(host.semantic(code, registers_));
+  WALK_HOST(host.semantic(static_cast<Word>(ip->arg), registers_));
   WALK_NEXT();
+unreached:  // no cell leads here (see decode)
+  after = WALK_INDEX();
+  goto stopped;
 
-  // The pairs: the first instruction, then straight into the second one's handler, with code
-  // and pc as a dispatch would leave them (the word of a semantic operation is never marked,
-  // so code is its own). A suspension or stop in the first leaves pc at the second.
-#define WALK_THEN(first, second) \
+  // The pairs: the first instruction, then its successor's handler with ip at its cell.
+#define WALK_FIRST_pSetParameter()                      \
+  registers_.parameter = static_cast<Word>(ip->arg);    \
+  ip = static_cast<const Cell*>(ip->link)
+#define WALK_FIRST_pSetResult()                      \
+  registers_.result = static_cast<Word>(ip->arg);    \
+  ip = static_cast<const Cell*>(ip->link)
+#define WALK_FIRST_pCall()                                        \
+  if (depth_ == Host::stackCapacity) goto call; /* overflows */   \
+  stack_[depth_++] = static_cast<const Cell*>(ip->link);          \
+  ip = step(ip, ip->aux)
+#define WALK_PAIR(first, second) \
   first##_##second:              \
   WALK_FIRST_##first();          \
-  code = w[pc++];                \
   goto second;
-#define WALK_PAIR_LABELS(first)                                                       \
-  WALK_THEN(first, call) WALK_THEN(first, ret) WALK_THEN(first, jumpBack)             \
-  WALK_THEN(first, jumpForward) WALK_THEN(first, input) WALK_THEN(first, inputChoice) \
-  WALK_THEN(first, emit) WALK_THEN(first, choice) WALK_THEN(first, setParameter)      \
-  WALK_THEN(first, setResult) WALK_THEN(first, semantic)
-#define WALK_FIRST_pSetParameter() registers_.parameter = w[pc++]
-#define WALK_FIRST_pSetResult() registers_.result = w[pc++]
-#define WALK_FIRST_pInput() WALK_INPUT()
-#define WALK_FIRST_pEmit() WALK_HOST(host.emit(w[pc++]))
-  WALK_PAIR_LABELS(pSetParameter)
-  WALK_PAIR_LABELS(pSetResult)
-  WALK_PAIR_LABELS(pEmit)
-  WALK_PAIR_LABELS(pInput)
-#undef WALK_FIRST_pSetParameter
+  WALK_SECONDS(WALK_PAIR, pSetParameter)
+  WALK_SECONDS(WALK_PAIR, pSetResult)
+  WALK_SECONDS(WALK_PAIR, pCall)
+#undef WALK_PAIR
+#undef WALK_FIRST_pCall
 #undef WALK_FIRST_pSetResult
-#undef WALK_FIRST_pInput
-#undef WALK_FIRST_pEmit
-#undef WALK_PAIR_LABELS
-#undef WALK_THEN
-#undef WALK_INPUT
-
-#undef WALK_NEXT
+#undef WALK_FIRST_pSetParameter
+#undef WALK_SECONDS
+#undef WALK_ROW_KEY
 #undef WALK_HOST
+#undef WALK_HOST_AFTER
+#undef WALK_NEXT
+#undef WALK_GO
+#undef WALK_INDEX
 
 answered:
+  pc_ = after;
   if (f == Flow::Suspend) {
-    pc_ = pc;
+    resume_ = static_cast<const Cell*>(ip->link);
     return Outcome::Suspended;
   }
-  goto stopped;
+  state_ = State::Finished;
+  return Outcome::Stopped;
 stopped:
-  pc_ = pc;
-  done_ = true;
+  pc_ = after;
+  state_ = State::Finished;
   return Outcome::Stopped;
 }
 #pragma GCC diagnostic pop

@@ -1,7 +1,6 @@
 // The reachability check of table programs; see verify.h.
 #include "walk/verify.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace walk {
@@ -13,7 +12,6 @@ Verdict verify(const Program& program) {
   std::vector<bool> seen(size, false);
   std::vector<std::size_t> work{0};
   Verdict v;
-  std::vector<std::size_t> choices;
   // Queues the successor `to` of the instruction at `from`; false (and v filled) when it lies
   // outside the program.
   auto next = [&](std::size_t from, std::size_t to, const char* what) {
@@ -55,7 +53,6 @@ Verdict verify(const Program& program) {
         if (t >= size) return {false, i, "choice table outside the program"};
         const std::size_t n = w[t];
         if (t + 2 * n >= size) return {false, i, "choice table runs past the end"};
-        choices.push_back(k);
         for (std::size_t j = 0; j < n; ++j) {
           const std::size_t q = t + 2 + 2 * j;
           if (w[q] > q) return {false, i, "alternative before the start"};
@@ -70,8 +67,6 @@ Verdict verify(const Program& program) {
     }
     if (!ok) return v;
   }
-  std::sort(choices.begin(), choices.end());
-  v.choices = std::move(choices);
   for (std::size_t i = 0; i < size; ++i)
     if (seen[i]) v.instructions.push_back(i);
   return v;

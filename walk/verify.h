@@ -16,11 +16,9 @@ struct Verdict {
   bool ok = true;
   std::size_t index = 0;  // the instruction at fault (one inside the program)
   std::string what;       // what is wrong, for a test or a debugging session
-  // When ok: the operand indexes of the reachable InputChoice and Choice instructions, in
-  // ascending order (the machine builds its direct choice maps for these).
-  std::vector<std::size_t> choices;
   Word highestCode = 0;  // the highest opcode of a reachable instruction
-  // When ok: the indexes of the reachable instructions, in ascending order.
+  // When ok: the indexes of the reachable instructions, in ascending order (the machine
+  // decodes these).
   std::vector<std::size_t> instructions;
 };
 

@@ -6,6 +6,7 @@
 #pragma GCC diagnostic ignored "-Wnonnull"
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,8 +111,9 @@ TEST(Dispatch, SemanticOperationsUpTo255) {
 TEST(Dispatch, PairedInstructionsActAsTheirTwoInstructions) {
   // 0: SetParameter 12; 2: note; 3: Emit 1; 5: JumpBack to 1. Word 1 is both the operand at 0
   // and, reached by the jump, SetParameter with operand 14 (the word at 2). The machine runs
-  // SetParameter-note and Emit-JumpBack as pairs; an Emit that suspends inside a pair leaves
-  // the machine at the jump, and the word that is also an operand keeps its value.
+  // SetParameter-note as a pair and goes from the Emit straight past the jump; an Emit that
+  // suspends leaves the machine at the jump all the same, and the word that is also an
+  // operand keeps its value.
   const walk::Word words[] = {12, 12, 14, 8, 1, 3, 5};
   using H = PlainHost<10, true>;
   H host;
@@ -125,6 +127,32 @@ TEST(Dispatch, PairedInstructionsActAsTheirTwoInstructions) {
   EXPECT_EQ(host.log, "note12 e1 e1");
   EXPECT_EQ(m.index(), 5u);
   EXPECT_EQ(m.registers().parameter, 14);
+}
+
+TEST(Dispatch, FollowedJumpsKeepWhatEachPathDoes) {
+  // 0: InputChoice (table at 4: value 1 -> 2; default 7). The alternative at 2 and the default
+  // path at 7 are both a JumpForward to 9: Emit 5; Return. Both paths end at the same
+  // instruction, and only the alternative accepts the item.
+  const walk::Word same[] = {7, 3, 4, 6, 1, 1, 4, 4, 1, 8, 5, 1};
+  // 0: InputChoice (table at 5: value 1 -> 2; default 8: JumpBack to itself). The alternative,
+  // Emit 7; Return, is taken; the cycle of jumps off its path is no trouble.
+  const walk::Word cycle[] = {7, 4, 8, 7, 1, 1, 1, 5, 3, 1};
+  struct Case {
+    std::span<const walk::Word> words;
+    walk::Word item;
+    const char* log;
+    std::size_t end;  // the index after the Return that ends the run
+  };
+  const Case cases[] = {{same, 1, "a1 e5", 12}, {same, 2, "e5", 12}, {cycle, 1, "a1 e7", 5}};
+  for (const Case& c : cases) {
+    PlainHost<10, false> host;
+    host.items = {c.item};
+    walk::Machine<PlainHost<10, false>> m(walk::Program{"jumps", c.words, {}, {}}, host);
+    m.reset();
+    EXPECT_EQ(m.run(), Outcome::Ended) << c.log;
+    EXPECT_EQ(host.log, c.log);
+    EXPECT_EQ(m.index(), c.end) << c.log;
+  }
 }
 
 template <std::size_t Capacity>

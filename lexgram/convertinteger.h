@@ -15,6 +15,19 @@ struct TokenValue {
     std::uint16_t high = 0;
 };
 
-TokenValue convertInteger(std::string_view text, unsigned base);
+// Any text in any base.
+TokenValue convertAny(std::string_view text, unsigned base);
+
+// The usual literal, a decimal of at most 4 digits (at most 9999, kind 0), is converted here.
+inline TokenValue convertInteger(std::string_view text, unsigned base) {
+    if (base != 10 || text.size() > 4) return convertAny(text, base);
+    unsigned value = 0;
+    for (char ch : text) {
+        const unsigned digit = static_cast<unsigned char>(ch) - unsigned{'0'};
+        if (digit > 9) return convertAny(text, base);
+        value = value * 10 + digit;
+    }
+    return {0, static_cast<std::uint16_t>(value), 0};
+}
 
 }  // namespace lexgram

@@ -14,6 +14,9 @@ IdentifierTable::IdentifierTable() {
         Lookup found = enter(keyword);
         slots_[found.slot].keyword = code++;
     }
+    // The index entries carry the keyword codes too.
+    for (std::uint64_t& e : index_)
+        if (e != 0) e |= std::uint64_t{slots_[slotOf(e)].keyword} << 40;
 }
 
 int IdentifierTable::home(unsigned char first, std::size_t length) {
@@ -36,8 +39,7 @@ bool IdentifierTable::sameFolded(const char* stored, std::string_view text) {
     return true;
 }
 
-IdentifierTable::Lookup IdentifierTable::enterNew(std::string_view text, std::size_t at,
-                                                  std::uint32_t h) {
+IdentifierTable::Lookup IdentifierTable::enterNew(std::string_view text) {
     // The first empty slot on the name's probe chain. With a prime slot count every step
     // reaches every slot, so one full round finds an empty slot if there is one.
     const int h0 =
@@ -55,13 +57,31 @@ IdentifierTable::Lookup IdentifierTable::enterNew(std::string_view text, std::si
             s.length = static_cast<std::uint8_t>(text.size());
             usedCharacters_ += static_cast<int>(text.size());
             ++usedSlots_;
-            index_[at] = (h & 0xFFFF0000u) | static_cast<std::uint32_t>(slot + 1);
+            // Its index entry: the first free one from its hash on (the index has more
+            // entries than there are slots).
+            std::uint64_t tail;
+            const std::uint32_t h = indexHash(text.data(), text.size(), tail);
+            std::size_t at = h & (indexSize - 1);
+            while (index_[at] != 0) at = (at + 1) & (indexSize - 1);
+            index_[at] = entryKey(h, text.size()) | std::uint64_t{s.position} << 16 |
+                         static_cast<std::uint64_t>(slot + 1);
             return {static_cast<std::uint16_t>(slot), Status::entered};
         }
         slot += step;
         if (slot >= slotCount) slot -= slotCount;
     }
     return {0, Status::tableFull};
+}
+
+std::uint64_t IdentifierTable::findAny(const char* text, std::size_t length) const {
+    std::uint64_t tail;
+    const std::uint32_t h = indexHash(text, length, tail);
+    const std::uint64_t key = entryKey(h, length);
+    for (std::size_t at = h & (indexSize - 1);; at = (at + 1) & (indexSize - 1)) {
+        const std::uint64_t e = index_[at];
+        if ((e & keyMask) == key && sameName(e, text, length, tail)) return e;
+        if (e == 0) return 0;
+    }
 }
 
 std::string_view IdentifierTable::name(std::uint16_t slot) const {

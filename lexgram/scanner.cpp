@@ -3,6 +3,7 @@
 #include "lexgram/scanner.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "lexgram/charclass.h"
 #include "lexgram/scannerTable.h"
@@ -85,19 +86,102 @@ std::string_view Scanner::fileName() const {
 
 // ---- Reading characters ----------------------------------------------------------------------
 
-void Scanner::readPiece() {
-    position_ = 0;
+void Scanner::refill() {
+    Block& b = block();
+    b.base += b.end;
+    b.end = io_.getBlock(sources_[depth_ - 1].file, reinterpret_cast<char*>(b.bytes.data()),
+                         blockSize);
+    b.bytes[b.end] = 0;
+    cursor_ = b.bytes.data();
+    end_ = cursor_ + b.end;
+    class_ = byteClass[*cursor_];
+}
+
+void Scanner::bufferEnd() {
     if (depth_ == 0) {
-        line_[0] = '\0';
+        cursor_ = noInput_.data();
+        end_ = cursor_ + 1;
+        class_ = CharClass::Nul;
         return;
     }
-    io_.getLine(sources_[depth_ - 1].file, line_.data());
+    if (saved_) {
+        Block& b = block();
+        saved_ = false;
+        cursor_ = b.bytes.data() + b.resume;
+        end_ = b.bytes.data() + b.end;
+        origin_ = b.base + b.resume;
+        if (cursor_ != end_) {
+            class_ = byteClass[*cursor_];
+            return;
+        }
+    }
+    refill();
+}
+
+std::size_t Scanner::passPiece(unsigned char* out) {
+    constexpr std::uint64_t pieceLength = iopkg::maxLineLength;
+    std::uint64_t at = place();
+    const std::uint64_t limit = origin_ + (at - origin_) / pieceLength * pieceLength + pieceLength;
+    std::size_t n = 0;
+    while (at < limit) {
+        if (cursor_ == end_) {
+            refill();
+            if (cursor_ == end_) break;  // the end of the file
+        }
+        const unsigned char c = *cursor_++;
+        ++at;
+        if (out != nullptr) out[n] = c;
+        ++n;
+        if (c == '\n') break;
+    }
+    origin_ = at;
+    return n;
+}
+
+void Scanner::acceptRare() {
+    if (class_ == CharClass::LineFeed) {
+        last_ = '\n';
+        reportLine_ = lineNumber_;
+        ++lineNumber_;
+        if (!saved_ && depth_ > 0) origin_ = place() + 1;  // a piece begins after it
+        step();
+    } else if (class_ == CharClass::Nul) {
+        // NUL stays current; the line it was reached on stays the one diagnostics name.
+        reportLine_ = reportLine();
+        last_ = 0;
+    } else {
+        last_ = *cursor_;
+        step();
+    }
+}
+
+void Scanner::runOn(walk::Word cls, bool collect) {
+    bufferEnd();
+    while (class_ == cls) {
+        const unsigned char* p = cursor_;
+        std::uint8_t next;
+        while ((next = byteClass[*++p]) == cls) {
+        }
+        last_ = p[-1];
+        if (collect) appendRun(cursor_, static_cast<unsigned>(p - cursor_));
+        cursor_ = p;
+        class_ = next;
+        if (p != end_) return;
+        bufferEnd();
+    }
 }
 
 // ---- Token text and value --------------------------------------------------------------------
 
+void Scanner::appendCut(const unsigned char* from, unsigned count) {
+    const unsigned take = static_cast<unsigned>(maxText) - textLength_;
+    std::memcpy(&text_[textLength_], from, take);
+    textLength_ = static_cast<std::uint8_t>(maxText);
+    for (unsigned i = take; i < count; ++i) report(ScanDiag::TokenTooLong);
+}
+
 walk::Flow Scanner::report(walk::Word code) {
-    diagnostics_.scannerDiagnostic(reportLine_, fileName(), scannerMessage(code),
+    diagnostics_.scannerDiagnostic(reportLine(), fileName(), scannerMessage(code),
                                    code >= firstFatal);
     return walk::Flow::Go;
 }
@@ -113,7 +197,7 @@ void Scanner::endOfInput() {
     finished_ = true;
 }
 
-walk::Flow Scanner::lookUpIdentifier() {
+walk::Flow Scanner::enterIdentifier() {
     const IdentifierTable::Lookup found = identifiers_.enterPadded(text_.data(), textLength_);
     value_ = {0, found.slot, 0};
     keyword_ = 0;
@@ -175,16 +259,40 @@ walk::Flow Scanner::pushSource(bool openFile) {
     if (depth_ > 0) {
         SourceEntry& top = sources_[depth_ - 1];
         top.lineNumber = lineNumber_;
-        top.position = position_;
-        top.line = line_;
+        if (openFile) {
+            top.reading = {cursor_, end_, saved_, origin_};
+        } else {
+            // The rest of the current piece is read once the mark ends; the mark reads on
+            // with the next piece.
+            std::size_t n;
+            if (saved_) {
+                n = static_cast<std::size_t>(end_ - cursor_);
+                std::memmove(top.line.data(), cursor_, n);
+                Block& b = block();
+                saved_ = false;
+                cursor_ = b.bytes.data() + b.resume;
+                end_ = b.bytes.data() + b.end;
+                origin_ = b.base + b.resume;
+            } else {
+                n = passPiece(top.line.data());
+            }
+            top.line[n] = 0;
+            top.reading = {top.line.data(), top.line.data() + n, true, 0};
+        }
     }
     if (openFile)
         file = io_.openNamed(std::string_view(name.data(), length), iopkg::Mode::read,
                              iopkg::Kind::text);
 
-    SourceEntry& entry = sources_[depth_++];
+    const std::size_t index = depth_++;
+    SourceEntry& entry = sources_[index];
     entry.file = file;
     entry.ownsFile = openFile;
+    if (openFile) {
+        entry.block = static_cast<std::uint8_t>(index);
+    } else {
+        entry.block = sources_[index - 1].block;
+    }
     entry.name = name;
     entry.nameLength = static_cast<std::uint8_t>(length);
     setTextToFileName();
@@ -192,8 +300,19 @@ walk::Flow Scanner::pushSource(bool openFile) {
     // Read on from a line feed, so that line 1 is read and its first character is current.
     lineNumber_ = 1;
     reportLine_ = 1;
-    readPiece();
-    setCurrentFromBuffer();
+    if (openFile) {
+        Block& b = blocks_[index];
+        b.base = 0;
+        b.end = 0;
+        b.resume = 0;
+        saved_ = false;
+        origin_ = 0;
+        refill();
+    } else if (cursor_ == end_) {
+        refill();
+    } else {
+        class_ = byteClass[*cursor_];
+    }
     return walk::Flow::Go;
 }
 
@@ -203,15 +322,26 @@ walk::Flow Scanner::pushSource(bool openFile) {
 void Scanner::popSource() {
     if (depth_ == 0) return;
     SourceEntry& top = sources_[depth_ - 1];
-    if (top.ownsFile) io_.close(top.file);
+    if (top.ownsFile) {
+        io_.close(top.file);
+    } else if (!saved_) {
+        // A file mark ends: the rest of its current piece is skipped, and the file is read on
+        // from there once the saved piece is read. (In a saved piece, that piece was the
+        // current one: the file is read on where it was.)
+        passPiece(nullptr);
+        Block& b = block();
+        b.resume = static_cast<std::size_t>(cursor_ - b.bytes.data());
+    }
     --depth_;
     if (depth_ == 0) return;
     SourceEntry& restored = sources_[depth_ - 1];
     lineNumber_ = restored.lineNumber;
     reportLine_ = restored.lineNumber;
-    position_ = restored.position;
-    line_ = restored.line;
-    setCurrentFromBuffer();
+    cursor_ = restored.reading.cursor;
+    end_ = restored.reading.end;
+    saved_ = restored.reading.saved;
+    origin_ = restored.reading.origin;
+    class_ = byteClass[*cursor_];
     setTextToFileName();
 }
 
@@ -224,8 +354,9 @@ void Scanner::closeAll() {
 
 // ---- Semantic operations ---------------------------------------------------------------------
 
+// Every integer literal asks for these two; the rest, rarer still, are in semanticOther, kept
+// apart so that these two cost a short call.
 walk::Flow Scanner::semanticRare(walk::Word op, walk::Registers& r) {
-    // Every integer literal asks for these two: tested before the switch's jump table.
     if (op == ScanOp::ConvertInteger) {
         static constexpr unsigned bases[] = {10, 8, 16};
         if (r.parameter < 3)
@@ -238,6 +369,10 @@ walk::Flow Scanner::semanticRare(walk::Word op, walk::Registers& r) {
         r.result = value_.kind;
         return walk::Flow::Go;
     }
+    return semanticOther(op, r);
+}
+
+[[gnu::noinline]] walk::Flow Scanner::semanticOther(walk::Word op, walk::Registers& r) {
     switch (op) {
         case ScanOp::AppendChar:
             append(static_cast<char>(last_));
@@ -270,6 +405,9 @@ walk::Flow Scanner::semanticRare(walk::Word op, walk::Registers& r) {
             break;
         case ScanOp::EnterIdentifier:
             return lookUpIdentifier();
+        case ScanOp::ConvertInteger:
+        case ScanOp::ConversionStatus:
+            return semanticRare(op, r);
         case ScanOp::KeywordCode:
             r.result = keyword_;
             break;

@@ -1,8 +1,8 @@
 // The scanner: the scanner instance of the table machine and its host side. Each call of
 // next() runs the scanner's table program until it emits one token; the token's code, text and
 // value are then readable here. The host side holds what the table program works on:
-//   - the current character, read a line at a time in pieces of at most 127 characters through
-//     the I/O package (text mode), with its character class;
+//   - the current character and its character class (found once per character step), the
+//     source read a block at a time through the I/O package (text mode) and scanned in place;
 //   - the token text (at most 127 characters) and value;
 //   - the source stack of at most 10 files (the main file, includes and file marks);
 //   - the 19 semantic operations (14-32) and the scanner diagnostics 10-23.
@@ -75,21 +75,18 @@ public:
     // The machine's host side (called by walk::Machine only).
     static constexpr std::size_t stackCapacity = 10;
     static constexpr bool recovers = false;
-    walk::Word current() const { return characterClass[current_]; }
-    // Accepting the current character: a line feed reads the next line (line number + 1), any
-    // other character but NUL steps on, reading the next piece of the same line after 127.
-    // NUL, the end of the input, stays current.
+    walk::Word current() const { return class_; }
+    // Accepting the current character: a line feed counts the next line (line number + 1), any
+    // character but NUL steps on. NUL, the end of the input, stays current. Line feed, NUL and
+    // the class "other" are the three classes from LineFeed up: one test sends them to
+    // acceptRare.
     void accept() {
-        last_ = current_;
-        if (current_ == '\n') {
-            reportLine_ = lineNumber_;
-            ++lineNumber_;
-            readPiece();
-        } else if (current_ != 0) {
-            reportLine_ = lineNumber_;
-            if (++position_ == iopkg::maxLineLength) readPiece();
+        if (class_ >= CharClass::LineFeed) {
+            acceptRare();
+            return;
         }
-        setCurrentFromBuffer();
+        last_ = *cursor_;
+        step();
     }
     walk::Flow emit(walk::Word value) {
         if (value == Token::All) {
@@ -100,7 +97,6 @@ public:
         } else {
             code_ = value;
         }
-        if (code_ == Token::EndOfFile) finished_ = true;
         return walk::Flow::Suspend;
     }
     walk::Flow report(walk::Word code);
@@ -128,22 +124,45 @@ public:
     walk::Flow marker(walk::Word, std::size_t) { return walk::Flow::Go; }
 
 private:
-    // Bytes past the end of the token text and the line buffer that an 8-byte copy or the
-    // identifier table's reads may touch.
+    // Bytes past the end of the token text and of the buffers read that an 8-byte copy or
+    // the identifier table's reads may touch.
     static constexpr std::size_t copySlack = 8;
     static_assert(IdentifierTable::readSlack <= copySlack);
-    // A piece of a line, NUL-terminated, and room for reading 8 bytes from any position.
-    using LineBuffer = std::array<char, iopkg::maxLineLength + 1 + copySlack>;
+    // A saved piece of a line, NUL-terminated, and room for reading 8 bytes from any position.
+    using LineBuffer = std::array<unsigned char, iopkg::maxLineLength + 1 + copySlack>;
+
+    // A source file is read a block at a time (through the I/O package, text mode) and scanned
+    // where it lies, a NUL after the block's bytes. The file's lines are pieces of at most 127
+    // characters, as the I/O package's getLine reads them; the pieces matter only to a file
+    // mark, which saves the rest of the current piece and reads on with the next one, and on
+    // its end skips the rest of its current piece and reads the saved rest.
+    static constexpr std::size_t blockSize = 4096;
+    struct Block {
+        std::uint64_t base = 0;  // place in the file of bytes[0]
+        std::size_t end = 0;     // bytes held; bytes[end] is NUL
+        std::size_t resume = 0;  // where reading goes on once a saved piece is read
+        std::array<unsigned char, blockSize + 1 + copySlack> bytes{};
+    };
+    // Where an entry reads: in its file's block, or in a saved piece (its `line`).
+    struct Reading {
+        const unsigned char* cursor = nullptr;
+        const unsigned char* end = nullptr;  // the NUL after what may be read there
+        bool saved = false;                  // in the saved piece
+        std::uint64_t origin = 0;  // in the block: place in the file where a piece began
+                                   // after which only full 127-character pieces came
+    };
 
     struct SourceEntry {
         int file = 0;             // I/O package file number
         bool ownsFile = false;    // false for a file mark, which reads on in the same file
+        std::uint8_t block = 0;   // the entry whose block of the file is read (its own, or that
+                                  // of the entry of a file mark's file)
         std::uint8_t nameLength = 0;
         std::array<char, maxText> name{};
         // Saved while a nested file is read:
         std::uint16_t lineNumber = 0;
-        std::uint8_t position = 0;
-        LineBuffer line{};
+        Reading reading;
+        LineBuffer line{};        // the rest of a piece, saved by a file mark
     };
 
     void append(char c) {
@@ -153,74 +172,116 @@ private:
             report(ScanDiag::TokenTooLong);  // the character is dropped
     }
     walk::Flow semanticRare(walk::Word op, walk::Registers& r);
+    walk::Flow semanticOther(walk::Word op, walk::Registers& r);
+
+    // Steps to the next character (the current one is neither line feed nor NUL): at the NUL
+    // after the bytes in hand reading goes on (bufferEnd).
+    void step() {
+        class_ = byteClass[*++cursor_];
+        if (class_ == CharClass::Nul && cursor_ == end_) bufferEnd();
+    }
+    // The cursor has reached end_: reading goes on in the file's block after a saved piece,
+    // else with the file's next block (at the end of the file: the NUL stays current).
+    void bufferEnd();
+    Block& block() { return blocks_[sources_[depth_ - 1].block]; }
+    // The cursor's place in the file (the cursor is in the block).
+    std::uint64_t place() {
+        Block& b = block();
+        return b.base + static_cast<std::size_t>(cursor_ - b.bytes.data());
+    }
+    // Reads the next block of the current file, the cursor at its start.
+    void refill();
+    // The cursor is in the block: passes the rest of the current piece, copying it to `out`
+    // when given, and returns its length; the cursor is then at the next piece.
+    std::size_t passPiece(unsigned char* out);
+    // accept for a line feed, a NUL or a character of the class "other".
+    void acceptRare();
+    // The line diagnostics name: that of the last character read. Accepting an ordinary
+    // character leaves the line number as it is, so only a line feed (which counts the next
+    // line) and NUL (which keeps the line it was reached on) record it in reportLine_.
+    std::uint16_t reportLine() const {
+        return last_ == '\n' || last_ == 0 ? reportLine_ : lineNumber_;
+    }
+
     // SkipClass (collect false) and the loop of CollectClass (collect true): while the current
     // character's class is `cls`, accept it (and append it). A run of a class other than line
-    // feed and NUL stays inside the current line, so it is stepped through the line buffer
-    // here, a piece at a time: the buffer's terminating NUL (or a byte above 127, read as NUL)
-    // ends every run, and at the end of a full piece the next piece is read, as accepting its
-    // last character does.
+    // feed and NUL stays inside the current line, so it is stepped through the bytes in hand
+    // here: the NUL after them (or a byte above 127, read as NUL) ends every run, and at end_
+    // the run goes on where reading goes on, as accepting its last character does.
     void runOfClass(walk::Word cls, bool collect) {
-        if (characterClass[current_] != cls) return;
-        if (cls == CharClass::LineFeed || cls == CharClass::Nul) {
+        if (class_ != cls) return;
+        if (class_ >= CharClass::LineFeed) {  // line feed, NUL (and "other") through accept
             do {
                 accept();
                 if (collect) append(static_cast<char>(last_));
-            } while (characterClass[current_] == cls);
+            } while (class_ == cls);
             return;
         }
-        reportLine_ = lineNumber_;
-        const auto* const line = reinterpret_cast<const unsigned char*>(line_.data());
-        unsigned position = position_;
-        unsigned char last;
-        for (;;) {
-            const unsigned start = position;
-            do {
-                ++position;
-            } while (byteClass[line[position]] == cls);
-            last = line[position - 1];
-            if (collect) appendRun(line + start, position - start);
-            if (position < iopkg::maxLineLength) break;
-            readPiece();
-            position = 0;
-            if (byteClass[line[0]] != cls) break;
+        const unsigned char* p = cursor_;
+        std::uint8_t next;
+        while ((next = byteClass[*++p]) == cls) {
         }
-        last_ = last;
-        position_ = static_cast<std::uint8_t>(position);
-        setCurrentFromBuffer();
+        // The run's characters are ordinary ones: last_ is set before anything is appended,
+        // so that a diagnostic names the current line.
+        last_ = p[-1];
+        if (collect) appendRun(cursor_, static_cast<unsigned>(p - cursor_));
+        cursor_ = p;
+        class_ = next;
+        if (p == end_) runOn(cls, collect);
     }
-    // Appends `count` characters from the line buffer, as append does one at a time. They are
+    // A run that reached end_ goes on where reading goes on.
+    void runOn(walk::Word cls, bool collect);
+    // Appends `count` characters from the bytes read, as append does one at a time. They are
     // copied 8 at a time: both buffers have room for the bytes past the end of the copy.
     void appendRun(const unsigned char* from, unsigned count) {
         const unsigned length = textLength_;
-        const unsigned take = count < maxText - length ? count : maxText - length;
-        for (unsigned i = 0; i < take; i += 8) std::memcpy(&text_[length + i], from + i, 8);
-        textLength_ = static_cast<std::uint8_t>(length + take);
-        for (unsigned i = take; i < count; ++i) report(ScanDiag::TokenTooLong);
+        if (count <= maxText - length) {
+            unsigned i = 0;
+            do {
+                std::memcpy(&text_[length + i], from + i, 8);
+                i += 8;
+            } while (i < count);
+            textLength_ = static_cast<std::uint8_t>(length + count);
+            return;
+        }
+        appendCut(from, count);
     }
-    void readPiece();
-    void setCurrentFromBuffer() {
-        const auto c = static_cast<unsigned char>(line_[position_]);
-        current_ = c > 127 ? 0 : c;  // a byte above 127 reads as NUL: the end of the input
-    }
+    // appendRun when the text cannot take all: the rest is dropped, a diagnostic each.
+    void appendCut(const unsigned char* from, unsigned count);
     walk::Flow pushSource(bool openFile);
     void popSource();
     void setTextToFileName();
     void endOfInput();
-    walk::Flow lookUpIdentifier();
+    // EnterIdentifier: a name the table knows is found here; a new one is entered by
+    // enterIdentifier.
+    walk::Flow lookUpIdentifier() {
+        static_assert(maxText <= IdentifierTable::maxNameLength);
+        const std::uint64_t known = identifiers_.findPadded(text_.data(), textLength_);
+        if (known == 0) return enterIdentifier();
+        value_ = {0, IdentifierTable::slotOf(known), 0};
+        keyword_ = IdentifierTable::keywordOf(known);
+        return walk::Flow::Go;
+    }
+    walk::Flow enterIdentifier();
 
     iopkg::IoPackage& io_;
     Diagnostics& diagnostics_;
     IdentifierTable& identifiers_;
     walk::Machine<Scanner> machine_;
 
-    // Current character state.
-    LineBuffer line_{};  // the current piece
-    std::uint8_t position_ = 0;    // index of the current character in line_, from 0
-    unsigned char current_ = '\n';
+    // Current character state. The current character and its class (a byte above 127 reads
+    // as NUL: the end of the input); before the main file is opened, and after it is closed,
+    // the cursor rests on a NUL of its own.
+    std::array<unsigned char, 1 + copySlack> noInput_{};
+    const unsigned char* cursor_ = noInput_.data();
+    const unsigned char* end_ = noInput_.data() + 1;
+    bool saved_ = false;       // cursor_ is in the top entry's saved piece
+    std::uint64_t origin_ = 0;  // see Reading
+    std::uint8_t class_ = CharClass::LineFeed;  // reading starts as if after a line feed
     unsigned char last_ = 0;
     std::uint16_t lineNumber_ = 0;
-    // Diagnostics name the line of the last character read, so that a string or literal that
-    // runs into its line end is reported on its own line, not on the next one.
+    // Diagnostics name the line of the last character read (see reportLine), so that a string
+    // or literal that runs into its line end is reported on its own line, not on the next one.
     std::uint16_t reportLine_ = 0;
 
     // Token state.
@@ -233,6 +294,7 @@ private:
 
     // Source stack and settings.
     std::array<SourceEntry, maxDepth> sources_{};
+    std::array<Block, maxDepth> blocks_{};  // by entry; used by entries that own their file
     std::size_t depth_ = 0;
     std::array<char, maxText> mainFile_{};
     std::uint8_t mainFileLength_ = 0;

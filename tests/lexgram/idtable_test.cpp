@@ -67,6 +67,50 @@ TEST(IdentifierTable, HashAndProbe) {
     EXPECT_EQ(IdentifierTable::home('x', 1), 961);
 }
 
+TEST(IdentifierTable, NamesOfEveryLengthAreFoundInAnyCase) {
+    // Names are looked at 8 characters at a time: lengths around 8 and 16, case changed in the
+    // first and in a later word, names that differ only after the 8th character.
+    IdentifierTable t;
+    std::vector<std::pair<std::string, std::uint16_t>> entered;
+    for (std::size_t length = 1; length <= 20; ++length) {
+        for (char last : {'q', 'r'}) {
+            std::string name;
+            for (std::size_t i = 0; i + 1 < length; ++i) name += static_cast<char>('a' + i % 7);
+            name += last;
+            const IdentifierTable::Lookup l = t.enter(name);
+            ASSERT_EQ(l.status, Status::entered) << name;
+            entered.emplace_back(name, l.slot);
+        }
+    }
+    for (const auto& [name, slot] : entered) {
+        std::string upper = name;
+        for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+        std::string lastUpper = name;
+        lastUpper.back() = static_cast<char>(lastUpper.back() - 'a' + 'A');
+        for (const std::string& spelling : {name, upper, lastUpper}) {
+            SCOPED_TRACE(spelling);
+            const IdentifierTable::Lookup l = t.enter(spelling);
+            EXPECT_EQ(l.status, Status::found);
+            EXPECT_EQ(l.slot, slot);
+            EXPECT_EQ(t.name(l.slot), name);
+        }
+    }
+    // What the scanner asks: the entry gives the slot and keyword code, 0 for a new name.
+    for (std::size_t i = 0; i < tokens::keywordCount; ++i) {
+        std::string k(tokens::keywordSpellings[i]);
+        for (char& c : k) c = static_cast<char>(c - 'a' + 'A');
+        k.resize(k.size() + IdentifierTable::readSlack, 'x');  // readable bytes after the name
+        const std::size_t length = tokens::keywordSpellings[i].size();
+        SCOPED_TRACE(k.substr(0, length));
+        const std::uint64_t e = t.findPadded(k.data(), length);
+        ASSERT_NE(e, 0u);
+        EXPECT_EQ(IdentifierTable::keywordOf(e), tokens::firstKeyword + i);
+        EXPECT_EQ(IdentifierTable::slotOf(e), t.enter(k.substr(0, length)).slot);
+    }
+    const std::string fresh = "freshname" + std::string(IdentifierTable::readSlack, 'x');
+    EXPECT_EQ(t.findPadded(fresh.data(), 9), 0u);
+}
+
 TEST(IdentifierTable, AllSlotsCanBeFilledAndStayFindable) {
     IdentifierTable t;
     std::vector<std::pair<std::string, std::uint16_t>> entered;

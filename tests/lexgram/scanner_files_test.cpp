@@ -122,6 +122,22 @@ TEST_F(ScannerFiles, FileMarkErrors) {
     }
 }
 
+TEST_F(ScannerFiles, FileMarksKeepAndSkipTheRestOfTheirPiece) {
+    // Lines are read in pieces of 127 characters. An opening mark keeps the rest of its piece
+    // for the end of the mark and reads on with the next piece; a closing mark skips the rest of
+    // its piece and goes back to the kept rest, after which the file is read on.
+    const std::string pad(120, ' ');
+    write("m.hv", "a @ 'k.hv' b" + pad + "c\nd\n@@ e\nf\n");
+    EXPECT_EQ(scanFile("m.hv").tokens,
+              "file(m.hv) L1 id(a) file(k.hv) L1 id(c) L2 id(d) L3 file(m.hv) id(b) id(f) L2 EOF");
+    // The closing mark in the second piece of a long line: the rest of that piece goes, the
+    // third piece is read after the kept rest (the line feed of the first line).
+    write("m.hv",
+          "@ 'k.hv'\n" + std::string(130, 'x') + " @@ g" + std::string(127, ' ') + "h\ni\n");
+    EXPECT_EQ(scanFile("m.hv").tokens, "file(m.hv) L1 file(k.hv) L1 id(" + std::string(127, 'x') +
+                                           ") file(m.hv) L2 id(h) L3 id(i) L4 EOF");
+}
+
 TEST_F(ScannerFiles, FileNamesAreCutTo127Characters) {
     const std::string longName(130, 'n');
     write(longName.substr(0, 127), "z\n");

@@ -189,6 +189,12 @@ TEST_F(ScannerCases, LongLinesAreReadInPieces) {
          {"1: Token too long; truncated to 127 characters"}},
         {std::string(129, 'w') + "\nx", "id(" + std::string(127, 'w') + ") L2 id(x)",
          std::vector<std::string>(2, "1: Token too long; truncated to 127 characters")},
+        // Letters, digits, "_" and more letters, and the digits of a literal, across the end
+        // of the piece.
+        {std::string(123, ' ') + "ab12_c3d\nx", "id(ab12_c3d) L2 id(x)", {}},
+        {std::string(125, ' ') + "ab12 x", "id(ab12) id(x)", {}},
+        {std::string(124, ' ') + "123456", "int(123456=2:1:57920)", {}},
+        {std::string(126, 'k') + "\nx", "id(" + std::string(126, 'k') + ") L2 id(x)", {}},
     };
     for (const Case& c : cases) check(c, *this);
 }
@@ -212,6 +218,55 @@ TEST(ConvertInteger, BaseDigitsAndKinds) {
         EXPECT_EQ(v.kind, r.value.kind);
         EXPECT_EQ(v.low, r.value.low);
         EXPECT_EQ(v.high, r.value.high);
+    }
+}
+
+// The conversion, digit by digit in four base-256 digits, as the literal's definition has it.
+TokenValue byDigits(const std::string& text, unsigned base) {
+    unsigned d[4] = {0, 0, 0, 0};
+    for (unsigned char c : text) {
+        d[0] = d[0] * base + ((c >= 'A' && c <= 'F') ? c - 55u : c - 48u);
+        for (int k = 0; k < 3; ++k) {
+            d[k + 1] = d[k + 1] * base + d[k] / 256;
+            d[k] %= 256;
+        }
+        if (d[3] > 255) break;
+    }
+    if (d[3] > 255) d[3] = 255;
+    const auto low = static_cast<std::uint16_t>(256 * d[1] + d[0]);
+    const auto high = static_cast<std::uint16_t>(256 * d[3] + d[2]);
+    const std::uint16_t kind = high > 32767 ? 3 : high != 0 ? 2 : low > 32767 ? 1 : 0;
+    return {kind, low, high};
+}
+
+TEST(ConvertInteger, AgreesWithTheDigitByDigitConversion) {
+    // The short decimals, the limits of each kind and of 2^32, and texts with characters other
+    // than digits and "A"-"F", then pseudo-random digit strings of every length up to 14.
+    std::vector<std::string> texts = {"",           "7",          "9999",       "10000",
+                                      "65535",      "2147483647", "2147483648", "4294967295",
+                                      "4294967296", "4294967297", "FFFFFFFF",   "100000000",
+                                      "1a",         "/",          "12 3",       "0G",
+                                      "99999999999999999999999999999999"};
+    std::uint32_t seed = 12345;
+    for (int length = 1; length <= 14; ++length) {
+        for (int n = 0; n < 20; ++n) {
+            std::string t;
+            for (int i = 0; i < length; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                t += "0123456789ABCDEF"[(seed >> 16) % 16];
+            }
+            texts.push_back(t);
+        }
+    }
+    for (const std::string& t : texts) {
+        for (unsigned base : {10u, 8u, 16u}) {
+            SCOPED_TRACE(t + " base " + std::to_string(base));
+            const TokenValue want = byDigits(t, base);
+            const TokenValue got = convertInteger(t, base);
+            EXPECT_EQ(got.kind, want.kind);
+            EXPECT_EQ(got.low, want.low);
+            EXPECT_EQ(got.high, want.high);
+        }
     }
 }
 

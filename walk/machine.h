@@ -28,21 +28,22 @@
 //
 // The constructor checks the program once with walk::verify (and refuses programs longer than
 // 65536 words or with an instruction code above 255), then decodes every reachable instruction
-// into a cell (see Cell and decode), one per program index: the handler to run, a pointer to
-// the cell that runs next, the operand. The loop runs on the cells: a dispatch is
-// `ip = ip->link; goto *ip->handler`. What the words leave to the loop is settled at
-// construction:
+// into a cell (see Cell and decode): the handler to run, a pointer to the cell that runs next,
+// the operand. The cells are packed, one per reachable instruction in program order (operand
+// words and unreachable words have none), so that the part of a program that runs often takes
+// few cache lines. The loop runs on the cells: a dispatch is `ip = ip->link; goto
+// *ip->handler`. What the words leave to the loop is settled at construction:
 //   - jumps are followed: a successor, a call's target and return point, a choice's targets
 //     are the first instruction on the way that is not a jump, so JumpBack and JumpForward
 //     only run where the machine resumes at one (a cycle of jumps still loops);
 //   - a choice has a row: the selected cell for every key up to the highest value of its table
 //     (larger keys share the default path's entry), so a choice is one load. An alternative of
-//     an InputChoice is reached through an accept cell of its own, appended after the
-//     program's cells, which accepts the item and goes on at the alternative;
+//     an InputChoice is reached through an accept cell of its own, placed just before the
+//     alternative's cell, which accepts the item and goes on at the alternative;
 //   - SetParameter, SetResult and Call go straight to their successor's handler by a direct
 //     jump (see First);
 //   - each cell holds the index after its instruction, where the program index stands if the
-//     run leaves in it.
+//     run leaves in it; the rare paths that need a cell's own index look it up in indexOf_.
 // The handler addresses are labels of run(), so its first call fills them in. Indexes are
 // those of the program: index(), depth(), the marker index and every outcome are as if the
 // words were run one by one. The loop does no bounds checks (the cells lead only to cells of
@@ -118,7 +119,7 @@ class Machine {
     const Verdict verdict = verify(program);
     if (verdict.ok && words_.size() <= maxWords && verdict.highestCode < codeCount) {
       decode(verdict.instructions);
-      resume_ = cells_.data();
+      resume_ = &cells_[cellOf_[0]];
       state_ = State::Unprepared;
     }
   }
@@ -129,7 +130,7 @@ class Machine {
   // Program index 0, empty stack, registers 0, no recovery in progress.
   void reset() {
     pc_ = 0;
-    resume_ = cells_.data();
+    resume_ = cells_.empty() ? nullptr : &cells_[cellOf_[0]];
     depth_ = 0;
     registers_ = {};
     recovering_ = false;
@@ -154,22 +155,24 @@ class Machine {
   // on its first call). Ready: runnable. Finished: ended or stopped, until reset().
   enum class State : std::uint8_t { Fault, Unprepared, Ready, Finished };
 
-  // The decoded form of the instruction at one program index: cells_ has one per index, then
-  // the accept cells (see decode).
+  // The decoded form of one reachable instruction: cells_ holds one per reachable instruction
+  // in program order, each alternative's accept cell just before it, then one cell that no
+  // cell leads to (see decode).
   struct Cell {
     const void* handler = nullptr;  // the label in run() that executes the instruction
-    // The cell that runs after this instruction when it goes on in sequence (for a Call: its
-    // return point; for a jump: its target; for an accept cell: its alternative). For a
-    // choice: its row (see buildRow).
-    const void* link = nullptr;
+    // The address of the cell that runs after this instruction when it goes on in sequence
+    // (for a Call: its return point; for a jump: its target; for an accept cell: its
+    // alternative). For a choice: the address of its row (see buildRow).
+    std::uintptr_t link = 0;
     // The operand word (an Emit's value, an Input's expected value, ...); a semantic
-    // operation's or marker's code; for a choice, the number of keys its row maps.
+    // operation's or marker's code; for a Call, the distance in bytes from this cell to the
+    // rule's cell; for a choice, the number of keys its row maps.
     std::uint32_t arg = 0;
-    // For a Call: the distance in bytes from this cell to the rule's cell. For a choice: the
-    // first key its row maps. For every other instruction: the index after it, where the
-    // program index stands when the run leaves in it.
-    std::int32_t aux = 0;
+    // For a choice: the first key its row maps. For every other instruction: the index after
+    // it, where the program index stands when the run leaves in it.
+    std::uint32_t aux = 0;
   };
+  static_assert(sizeof(Cell) == 24);
   // What each cell runs, until run() turns it into a handler address (see handlers in run()).
   enum Kind : std::uint8_t {
     callKind, returnKind, markerKind, jumpKind, inputKind, inputAnyKind, inputChoiceKind,
@@ -184,7 +187,7 @@ class Machine {
   // make the loop too large for the compiler to inline them at all.
   enum First : std::uint8_t { setParameterFirst, setResultFirst, callFirst, firstCount };
   static constexpr std::size_t pairBase = singleKinds;
-  static constexpr std::size_t kindCount = pairBase + firstCount * singleKinds;
+  static constexpr std::size_t kindCount = pairBase + std::size_t{firstCount} * std::size_t{singleKinds};
 
   // Scan results: the target index, with matchedBit set when a pair selected it.
   static constexpr std::uint32_t matchedBit = 0x80000000u;
@@ -197,14 +200,12 @@ class Machine {
   // Instructions 0-13, then semantic operations up to 255.
   static constexpr std::size_t codeCount = 256;
 
-  // The distance in bytes from the cell of index `from` to that of `to`.
-  static std::int32_t distance(std::size_t from, std::size_t to) {
-    return static_cast<std::int32_t>((static_cast<std::int64_t>(to) -
-                                      static_cast<std::int64_t>(from)) *
-                                     static_cast<std::int64_t>(sizeof(Cell)));
+  // The offset in bytes of cell number n from the first cell, and its address.
+  static std::uint32_t offset(std::size_t n) {
+    return static_cast<std::uint32_t>(n * sizeof(Cell));
   }
-  static const Cell* step(const Cell* from, std::int32_t distance) {
-    return reinterpret_cast<const Cell*>(reinterpret_cast<const char*>(from) + distance);
+  std::uintptr_t address(std::size_t n) const {
+    return reinterpret_cast<std::uintptr_t>(&cells_[n]);
   }
 
   // Instructions that only move the program index: the jumps, and Input on a host without
@@ -232,37 +233,53 @@ class Machine {
   // and row entry is a reachable instruction, which verify has checked, and resolve only
   // follows reachable jumps: so the cells only lead to cells of checked instructions.
   void decode(const std::vector<std::size_t>& instructions) {
-    // After the program's cells, the accept cells: one for each alternative that an
-    // InputChoice can select, which accepts the item and goes on at the alternative. Rows
-    // lead to it, so that a choice need not test whether to accept.
-    std::vector<std::size_t> acceptAt(words_.size(), 0);
-    std::size_t cellCount = words_.size();
+    // The accept cells: one for each alternative that an InputChoice can select, which
+    // accepts the item and goes on at the alternative. Rows lead to it, so that a choice need
+    // not test whether to accept.
+    std::vector<bool> accepted(words_.size(), false);
     for (std::size_t i : instructions) {
       if (words_[i] != static_cast<Word>(Opcode::InputChoice)) continue;
       const std::size_t t = i + 1 + words_[i + 1];
       for (std::size_t j = 0; j < words_[t]; ++j) {
         const std::size_t q = t + 2 + 2 * j;
-        const std::size_t to = resolve(q - words_[q]);
-        if (acceptAt[to] == 0) acceptAt[to] = cellCount++;
+        accepted[resolve(q - words_[q])] = true;
       }
     }
-    cells_.assign(cellCount, Cell{});  // final size: the cells point at each other
-    kinds_.assign(cellCount, unreachedKind);
-    rows_.clear();
-    for (std::size_t to = 0; to < words_.size(); ++to) {
-      if (acceptAt[to] == 0) continue;
-      cells_[acceptAt[to]].link = &cells_[to];
-      kinds_[acceptAt[to]] = acceptKind;
+    // The cells in program order, an alternative's accept cell just before its own cell (they
+    // run one after the other, so they share a cache line where they can); then the cell
+    // that every index which is no instruction maps to.
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> acceptAt(words_.size(), none);
+    cellOf_.assign(words_.size(), 0);
+    std::size_t cellCount = 0;
+    for (std::size_t i : instructions) {
+      if (accepted[i]) acceptAt[i] = cellCount++;
+      cellOf_[i] = static_cast<std::uint32_t>(cellCount++);
     }
-    std::vector<std::size_t> rowAt(words_.size(), 0);
-    auto cell = [&](std::size_t i) -> const void* { return &cells_[resolve(i)]; };
+    const std::size_t unreached = cellCount++;
+    std::vector<bool> isInstruction(words_.size(), false);
+    for (std::size_t i : instructions) isInstruction[i] = true;
+    for (std::size_t i = 0; i < words_.size(); ++i)
+      if (!isInstruction[i]) cellOf_[i] = static_cast<std::uint32_t>(unreached);
+    cells_.assign(cellCount, Cell{});
+    kinds_.assign(cellCount, unreachedKind);
+    indexOf_.assign(cellCount, 0);
+    rows_.clear();
+    for (std::size_t i : instructions) indexOf_[cellOf_[i]] = static_cast<std::uint32_t>(i);
+    for (std::size_t to = 0; to < words_.size(); ++to) {
+      if (acceptAt[to] == none) continue;
+      cells_[acceptAt[to]].link = address(cellOf_[to]);
+      kinds_[acceptAt[to]] = acceptKind;
+      indexOf_[acceptAt[to]] = static_cast<std::uint32_t>(to);
+    }
+    auto cell = [&](std::size_t i) { return address(cellOf_[resolve(i)]); };
     for (std::size_t i : instructions) {
       const Word code = words_[i];
-      Cell& c = cells_[i];
-      std::uint8_t& kind = kinds_[i];
+      Cell& c = cells_[cellOf_[i]];
+      std::uint8_t& kind = kinds_[cellOf_[i]];
       const std::size_t k = i + 1;  // the operand, if any
       if (hasOperand(code)) c.arg = words_[k];
-      c.aux = static_cast<std::int32_t>(hasOperand(code) ? k + 1 : k);
+      c.aux = static_cast<std::uint32_t>(hasOperand(code) ? k + 1 : k);
       if (code >= firstSemantic) {
         kind = semanticKind;
         c.arg = code;
@@ -272,7 +289,7 @@ class Machine {
       switch (static_cast<Opcode>(code)) {
         case Opcode::Call:
           kind = callKind;
-          c.aux = distance(i, resolve(words_[k]));
+          c.arg = offset(cellOf_[resolve(words_[k])]) - offset(cellOf_[i]);
           c.link = cell(k + 1);
           break;
         case Opcode::Return: kind = returnKind; break;
@@ -298,7 +315,7 @@ class Machine {
         case Opcode::InputChoice:
         case Opcode::Choice: {
           const bool input = code == static_cast<Word>(Opcode::InputChoice);
-          rowAt[i] = rows_.size();
+          c.link = rows_.size();  // its row's position, until the rows are complete
           const bool wide = buildRow(k, input, c, acceptAt);
           kind = input ? (wide ? inputChoiceWideKind : inputChoiceKind)
                        : (wide ? choiceWideKind : choiceKind);
@@ -313,24 +330,26 @@ class Machine {
     // The pairs, from the kinds of the single instructions.
     const std::vector<std::uint8_t> single = kinds_;
     for (std::size_t i : instructions) {
+      const std::size_t n = cellOf_[i];
       std::size_t first = firstCount;
-      const Cell* to = static_cast<const Cell*>(cells_[i].link);
-      switch (single[i]) {
+      std::uintptr_t to = cells_[n].link - address(0);
+      switch (single[n]) {
         case setParameterKind: first = setParameterFirst; break;
         case setResultKind: first = setResultFirst; break;
-        case callKind: first = callFirst; to = step(&cells_[i], cells_[i].aux); break;
+        case callKind: first = callFirst; to = offset(n) + cells_[n].arg; break;
         default: break;
       }
       if (first < firstCount)
-        kinds_[i] = static_cast<std::uint8_t>(pairBase + first * singleKinds +
-                                              single[static_cast<std::size_t>(to - cells_.data())]);
+        kinds_[n] = static_cast<std::uint8_t>(pairBase + first * singleKinds +
+                                              single[to / sizeof(Cell)]);
     }
     // The rows are complete: now they stay where they are.
     for (std::size_t i : instructions) {
       const Word code = words_[i];
+      Cell& c = cells_[cellOf_[i]];
       if (code == static_cast<Word>(Opcode::InputChoice) ||
           code == static_cast<Word>(Opcode::Choice))
-        cells_[i].link = rows_.data() + rowAt[i];
+        c.link = reinterpret_cast<std::uintptr_t>(rows_.data() + c.link);
     }
   }
 
@@ -348,17 +367,16 @@ class Machine {
   }
   // The row entry for key at the choice whose operand is at k: the cell of the selected path,
   // jumps followed; for an alternative of an InputChoice, its accept cell.
-  const Cell* entry(std::size_t k, Word key, bool input,
-                    const std::vector<std::size_t>& acceptAt) const {
+  std::uintptr_t entry(std::size_t k, Word key, bool input,
+                      const std::vector<std::size_t>& acceptAt) const {
     const std::uint32_t s = scan(k, key);
     const std::size_t to = resolve(s & targetMask);
-    return &cells_[input && (s & matchedBit) ? acceptAt[to] : to];
+    return address(input && (s & matchedBit) ? acceptAt[to] : cellOf_[to]);
   }
-  // Appends the row of the choice whose operand is at k to rows_ (its cell's link is set once
-  // all rows are there): an entry for every key from the lowest value of its table to the
-  // highest (or the last below keyLimit), then one for the default path, which every other
-  // key takes. True when the table holds a value of keyLimit or more: larger keys must then be
-  // looked up by scanning.
+  // Appends the row of the choice whose operand is at k to rows_: an entry for every key from
+  // the lowest value of its table to the highest (or the last below keyLimit), then one for the
+  // default path, which every other key takes. True when the table holds a value of keyLimit
+  // or more: larger keys must then be looked up by scanning.
   bool buildRow(std::size_t k, bool input, Cell& c, const std::vector<std::size_t>& acceptAt) {
     const std::size_t t = k + words_[k];
     const std::size_t n = words_[t];
@@ -371,11 +389,11 @@ class Machine {
     const bool wide = top >= keyLimit;
     const std::size_t end = wide ? keyLimit : top + 1;
     low = std::min(low, end);
-    c.aux = static_cast<std::int32_t>(low);
+    c.aux = static_cast<std::uint32_t>(low);
     c.arg = static_cast<std::uint32_t>(end - low);
     for (std::size_t key = low; key < end; ++key)
       rows_.push_back(entry(k, static_cast<Word>(key), input, acceptAt));
-    rows_.push_back(&cells_[resolve(t + 1 + 2 * n)]);
+    rows_.push_back(address(cellOf_[resolve(t + 1 + 2 * n)]));
     return wide;
   }
 
@@ -396,7 +414,9 @@ class Machine {
   // first run), read-only while running.
   std::vector<Cell> cells_;
   std::vector<std::uint8_t> kinds_;
-  std::vector<const Cell*> rows_;
+  std::vector<std::uintptr_t> rows_;    // the choices' rows: cell addresses
+  std::vector<std::uint32_t> cellOf_;   // per program index: its cell number
+  std::vector<std::uint32_t> indexOf_;  // per cell: its program index, for the rare paths
 };
 
 template <class Host>
@@ -466,13 +486,21 @@ Outcome Machine<Host>::run() {
   Flow f;
 
   // The index of the instruction being run.
-#define WALK_INDEX() static_cast<std::size_t>(ip - cells_.data())
+  // The cell's number, the index of its instruction, the index after it.
+#define WALK_NUMBER() static_cast<std::size_t>(ip - cells_.data())
+#define WALK_INDEX() static_cast<std::size_t>(indexOf_[WALK_NUMBER()])
+#define WALK_AFTER() static_cast<std::size_t>(ip->aux)
+#define WALK_CELL(a) reinterpret_cast<const Cell*>(a)
+#define WALK_CALLED()                                                \
+  reinterpret_cast<const Cell*>(reinterpret_cast<const char*>(ip) + \
+                                static_cast<std::int32_t>(ip->arg))
+#define WALK_DISPATCH() goto* ip->handler
 #define WALK_GO(cell)    \
   do {                   \
     ip = (cell);         \
-    goto* ip->handler;   \
+    WALK_DISPATCH();     \
   } while (0)
-#define WALK_NEXT() WALK_GO(static_cast<const Cell*>(ip->link))
+#define WALK_NEXT() WALK_GO(WALK_CELL(ip->link))
   // A host call; an answer other than Go leaves the loop, with the program index after the
   // instruction.
 #define WALK_HOST_AFTER(call, index) \
@@ -483,25 +511,25 @@ Outcome Machine<Host>::run() {
       goto answered;                 \
     }                                \
   } while (0)
-#define WALK_HOST(call) WALK_HOST_AFTER(call, static_cast<std::size_t>(ip->aux))
+#define WALK_HOST(call) WALK_HOST_AFTER(call, WALK_AFTER())
 
-  goto* ip->handler;
+  WALK_DISPATCH();
 call:
   if (depth_ == Host::stackCapacity) {
     WALK_HOST_AFTER(host.overflow(), WALK_INDEX() + 2);
     WALK_NEXT();
   }
-  stack_[depth_++] = static_cast<const Cell*>(ip->link);
-  WALK_GO(step(ip, ip->aux));
+  stack_[depth_++] = WALK_CELL(ip->link);
+  WALK_GO(WALK_CALLED());
 ret:
   if (depth_ == 0) {
-    pc_ = static_cast<std::size_t>(ip->aux);
+    pc_ = WALK_AFTER();
     state_ = State::Finished;
     return Outcome::Ended;
   }
   WALK_GO(stack_[--depth_]);
-marker:
-  WALK_HOST(host.marker(static_cast<Word>(ip->arg), WALK_INDEX()));
+marker:  // no operand: its index is the one before the index after it
+  WALK_HOST(host.marker(static_cast<Word>(ip->arg), WALK_AFTER() - 1));
   WALK_NEXT();
 jump:
   WALK_NEXT();
@@ -511,7 +539,7 @@ input:  // only on a host with recovery: without, Input is decoded as a jump
     if (host.current() == e) {
       host.accept();
     } else if (!syntaxError(e)) {
-      after = static_cast<std::size_t>(ip->aux);
+      after = WALK_AFTER();
       goto stopped;
     }
   }
@@ -520,7 +548,7 @@ inputAny:
   if constexpr (Host::recovers) {
     if (host.current() == Host::codes.endOfFile) {
       host.report(Host::codes.unexpectedEnd);
-      after = static_cast<std::size_t>(ip->aux);
+      after = WALK_AFTER();
       goto stopped;
     }
   }
@@ -529,19 +557,19 @@ inputAny:
   // A choice: the row entry of the key, counted from the row's first key; every key outside
   // the row (below it too: the subtraction wraps) shares the last entry, the default path's.
   // An alternative of an InputChoice is reached through its accept cell.
-#define WALK_ROW_KEY(key) (static_cast<std::uint32_t>(key) - static_cast<std::uint32_t>(ip->aux))
+#define WALK_ROW(key) WALK_CELL(reinterpret_cast<const std::uintptr_t*>(ip->link)[key])
+#define WALK_ROW_KEY(key) (static_cast<std::uint32_t>(key) - ip->aux)
 inputChoice: {
   const std::uint32_t key = std::min<std::uint32_t>(WALK_ROW_KEY(host.current()), ip->arg);
-  WALK_GO(static_cast<const Cell* const*>(ip->link)[key]);
+  WALK_GO(WALK_ROW(key));
 }
 inputChoiceWide: {
   const Word key = host.current();
-  if (WALK_ROW_KEY(key) < ip->arg)
-    WALK_GO(static_cast<const Cell* const*>(ip->link)[WALK_ROW_KEY(key)]);
+  if (WALK_ROW_KEY(key) < ip->arg) WALK_GO(WALK_ROW(WALK_ROW_KEY(key)));
   const std::uint32_t to = scan(WALK_INDEX() + 1, key);
-  ip = cells_.data() + (to & targetMask);
+  ip = &cells_[cellOf_[to & targetMask]];
   if (to & matchedBit) host.accept();
-  goto* ip->handler;
+  WALK_DISPATCH();
 }
 accept:
   host.accept();
@@ -554,13 +582,12 @@ error:
   WALK_NEXT();
 choice: {
   const std::uint32_t key = std::min<std::uint32_t>(WALK_ROW_KEY(registers_.result), ip->arg);
-  WALK_GO(static_cast<const Cell* const*>(ip->link)[key]);
+  WALK_GO(WALK_ROW(key));
 }
 choiceWide: {
   const Word key = registers_.result;
-  if (WALK_ROW_KEY(key) < ip->arg)
-    WALK_GO(static_cast<const Cell* const*>(ip->link)[WALK_ROW_KEY(key)]);
-  WALK_GO(cells_.data() + (scan(WALK_INDEX() + 1, key) & targetMask));
+  if (WALK_ROW_KEY(key) < ip->arg) WALK_GO(WALK_ROW(WALK_ROW_KEY(key)));
+  WALK_GO(&cells_[cellOf_[scan(WALK_INDEX() + 1, key) & targetMask]]);
 }
 setParameter:
   registers_.parameter = static_cast<Word>(ip->arg);
@@ -578,14 +605,14 @@ unreached:  // no cell leads here (see decode)
   // The pairs: the first instruction, then its successor's handler with ip at its cell.
 #define WALK_FIRST_pSetParameter()                      \
   registers_.parameter = static_cast<Word>(ip->arg);    \
-  ip = static_cast<const Cell*>(ip->link)
+  ip = WALK_CELL(ip->link)
 #define WALK_FIRST_pSetResult()                      \
   registers_.result = static_cast<Word>(ip->arg);    \
-  ip = static_cast<const Cell*>(ip->link)
+  ip = WALK_CELL(ip->link)
 #define WALK_FIRST_pCall()                                        \
   if (depth_ == Host::stackCapacity) goto call; /* overflows */   \
-  stack_[depth_++] = static_cast<const Cell*>(ip->link);          \
-  ip = step(ip, ip->aux)
+  stack_[depth_++] = WALK_CELL(ip->link);                         \
+  ip = WALK_CALLED()
 #define WALK_PAIR(first, second) \
   first##_##second:              \
   WALK_FIRST_##first();          \
@@ -599,16 +626,22 @@ unreached:  // no cell leads here (see decode)
 #undef WALK_FIRST_pSetParameter
 #undef WALK_SECONDS
 #undef WALK_ROW_KEY
+#undef WALK_ROW
 #undef WALK_HOST
 #undef WALK_HOST_AFTER
 #undef WALK_NEXT
 #undef WALK_GO
+#undef WALK_DISPATCH
+#undef WALK_CELL
+#undef WALK_CALLED
 #undef WALK_INDEX
+#undef WALK_AFTER
+#undef WALK_NUMBER
 
 answered:
   pc_ = after;
   if (f == Flow::Suspend) {
-    resume_ = static_cast<const Cell*>(ip->link);
+    resume_ = reinterpret_cast<const Cell*>(ip->link);
     return Outcome::Suspended;
   }
   state_ = State::Finished;

@@ -158,14 +158,11 @@ void Scanner::acceptRare() {
 void Scanner::runOn(walk::Word cls, bool collect) {
     bufferEnd();
     while (class_ == cls) {
-        const unsigned char* p = cursor_;
-        std::uint8_t next;
-        while ((next = byteClass[*++p]) == cls) {
-        }
+        const unsigned char* p = runEnd(cursor_ + 1, cls);
         last_ = p[-1];
         if (collect) appendRun(cursor_, static_cast<unsigned>(p - cursor_));
         cursor_ = p;
-        class_ = next;
+        class_ = byteClass[*p];
         if (p != end_) return;
         bufferEnd();
     }

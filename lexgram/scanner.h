@@ -217,17 +217,21 @@ private:
             } while (class_ == cls);
             return;
         }
-        const unsigned char* p = cursor_;
-        std::uint8_t next;
-        while ((next = byteClass[*++p]) == cls) {
-        }
+        const unsigned char* p = runEnd(cursor_ + 1, cls);
         // The run's characters are ordinary ones: last_ is set before anything is appended,
         // so that a diagnostic names the current line.
         last_ = p[-1];
         if (collect) appendRun(cursor_, static_cast<unsigned>(p - cursor_));
         cursor_ = p;
-        class_ = next;
+        class_ = byteClass[*p];
         if (p == end_) runOn(cls, collect);
+    }
+    // The first byte from p on whose class is not `cls` (an ordinary class: the NUL at end_
+    // ends the run). The class of that byte is looked up once more by the caller: a loop that
+    // only compares compiles to fewer instructions than one that also keeps the class.
+    static const unsigned char* runEnd(const unsigned char* p, walk::Word cls) {
+        while (byteClass[*p] == cls) ++p;
+        return p;
     }
     // A run that reached end_ goes on where reading goes on.
     void runOn(walk::Word cls, bool collect);

@@ -167,6 +167,50 @@ TEST_F(ScannerCases, IllegalCharacters) {
     for (const Case& c : cases) check(c, *this);
 }
 
+// After every kind of token the scanner looks for the next one: with no space, one space or
+// several, and when what follows is an illegal character, a tab, a form feed or the end.
+TEST_F(ScannerCases, WhatFollowsEveryKindOfToken) {
+    const std::string ill = "1: " + illegalChar;
+    const Case cases[] = {
+        {"(x( y(  z(", "( id(x) ( id(y) ( id(z) (", {}},
+        {"(_( _(  #", "( ( (", {ill, ill, ill}},
+        {".x. y.\t z.\fw", ". id(x) . id(y) . id(z) . id(w)", {}},
+        {"[x] y[  ]^ ^_", "[ id(x) ] id(y) [ ] ^ ^", {ill}},
+        {"$a b$c}$d\x01 $e", "chr(a) id(b) chr(c) chr(d) chr(e)", {ill, ill}},
+        {"'s' x's'y's'  _", "str(s) id(x) str(s) id(y) str(s)", {ill}},
+        {"{c} x{c}y{c}  }", "id(x) id(y)", {ill}},
+        {"a b  c_ d#", "id(a) id(b) id(c_) id(d)", {ill}},
+        {"1 2  3;4\t5_", "int(1=0:0:1) int(2=0:0:2) int(3=0:0:3) ; int(4=0:0:4) int(5=0:0:5)",
+         {ill}},
+        {";x; y;  _;", "; id(x) ; id(y) ; ;", {ill}},
+        {":= x:=y:=  }:= ", ":= id(x) := id(y) := :=", {ill}},
+        {"\n x\n\ny\n  _", "L2 id(x) L3 L4 id(y) L5", {"5: " + illegalChar}},
+        {"\t\t x \t\ty\t \t_", "id(x) id(y)", {ill}},
+        {"\f \fx\f", "id(x)", {}},
+        {"   ", "", {}},
+    };
+    for (const Case& c : cases) check(c, *this);
+}
+
+// Runs of letters end at the characters next to the letters in the character set ("@" "["
+// "`" "{"), at digits and "_", and at bytes above 127 (read as the end of the input).
+TEST_F(ScannerCases, LetterRunsEndAtTheFirstOtherCharacter) {
+    const std::string ill = "1: " + illegalChar;
+    const std::string az = "abcdefghijklmnopqrstuvwxyz";
+    const std::string upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const Case cases[] = {
+        {"Az[zA]aZ`q", "id(Az) [ id(zA) ] id(aZ) id(q)", {ill}},
+        {"ab{c}Zz@@x", "id(ab) id(Zz) id(x)", {ill}},
+        {az + upper + "9" + az + "_" + upper, "id(" + az + upper + "9" + az + "_" + upper + ")",
+         {}},
+        {"abcdefgh ijklmnopq", "id(abcdefgh) id(ijklmnopq)", {}},
+        {"q\xc1r", "id(q)", {}},
+        {"qrstuvwx\xfay", "id(qrstuvwx)", {}},
+        {"m\xda", "id(m)", {}},
+    };
+    for (const Case& c : cases) check(c, *this);
+}
+
 TEST_F(ScannerCases, EndOfInputInsideALine) {
     const Case cases[] = {
         {std::string("a\0b", 3), "id(a)", {}},

@@ -74,6 +74,10 @@ public:
     // The machine's host side (called by walk::Machine only).
     static constexpr std::size_t stackCapacity = 127;
     static constexpr bool recovers = true;
+    // The operations run most often, most frequent first: each has a handler of its own.
+    static constexpr std::array<walk::Word, 4> frequentOperations{
+        ParserOp::WriteValue, ParserOp::WriteLineMark, ParserOp::ResultIsToken,
+        ParserOp::WriteInteger};
     static constexpr walk::Recovery codes{Token::Semicolon,       Token::LineStart,
                                           Token::EndOfFile,       Token::StringLit + 1,
                                           ParserDiag::SyntaxError, ParserDiag::UnexpectedEnd};

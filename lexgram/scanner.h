@@ -75,6 +75,10 @@ public:
     // The machine's host side (called by walk::Machine only).
     static constexpr std::size_t stackCapacity = 10;
     static constexpr bool recovers = false;
+    // The operations run most often, most frequent first: each has a handler of its own.
+    static constexpr std::array<walk::Word, 6> frequentOperations{
+        ScanOp::SkipClass, ScanOp::CollectClass, ScanOp::EnterIdentifier, ScanOp::KeywordCode,
+        ScanOp::ConvertInteger, ScanOp::ConversionStatus};
     walk::Word current() const { return class_; }
     // Accepting the current character: a line feed counts the next line (line number + 1), any
     // character but NUL steps on. NUL, the end of the input, stays current. Line feed, NUL and

@@ -16,6 +16,9 @@
 //   Flow h.semantic(Word op, Registers& r);  // op 14-255; reads r.parameter, may set r.result
 //   Flow h.overflow();        // Call with a full stack; the call is not made
 //   Flow h.marker(Word opcode, std::size_t index);  // EndChoice or EndChoiceRule reached
+// optionally:
+//   static constexpr std::array<Word, N> frequentOperations;  // at most 6 distinct ops 14-255
+//                             // that run often: each gets a handler of its own (see run())
 // and when recovers is true:
 //   static constexpr Recovery codes;  // ";", line start, end of file, diagnostic codes, ...
 //   void h.setCurrent(Word token);    // make token the current token (error token, saved one)
@@ -42,6 +45,9 @@
 //     alternative's cell, which accepts the item and goes on at the alternative;
 //   - SetParameter, SetResult and Call go straight to their successor's handler by a direct
 //     jump (see First);
+//   - each of the host's frequentOperations has a handler of its own, which calls semantic
+//     with the op as a constant (inlined, the host's tests of the op fold away) and ends in a
+//     dispatch of its own; the other operations share one handler;
 //   - each cell holds the index after its instruction, where the program index stands if the
 //     run leaves in it; the rare paths that need a cell's own index look it up in indexOf_.
 // The handler addresses are labels of run(), so its first call fills them in. Indexes are
@@ -116,6 +122,7 @@ class Machine {
   Machine(const Program& program, Host& host) : words_(program.words), host_(host) {
     static_assert(MachineHost<Host>, "the host type lacks a member the machine needs");
     static_assert(Host::stackCapacity > 0 && Host::stackCapacity <= 65535);
+    static_assert(frequentValid(), "frequentOperations must be distinct operations 14-255");
     const Verdict verdict = verify(program);
     if (verdict.ok && words_.size() <= maxWords && verdict.highestCode < codeCount) {
       decode(verdict.instructions);
@@ -177,7 +184,8 @@ class Machine {
   enum Kind : std::uint8_t {
     callKind, returnKind, markerKind, jumpKind, inputKind, inputAnyKind, inputChoiceKind,
     inputChoiceWideKind, emitKind, errorKind, choiceKind, choiceWideKind, setParameterKind,
-    setResultKind, semanticKind, acceptKind, unreachedKind, singleKinds
+    setResultKind, semanticKind, semantic0Kind, semantic1Kind, semantic2Kind, semantic3Kind,
+    semantic4Kind, semantic5Kind, acceptKind, unreachedKind, singleKinds
   };
   // Pairs: a SetParameter, SetResult or Call whose successor (for a Call: the rule's first
   // instruction) is of kind `second` has kind pairBase + first * singleKinds + second, first
@@ -199,6 +207,38 @@ class Machine {
   static constexpr std::size_t keyLimit = 128;
   // Instructions 0-13, then semantic operations up to 255.
   static constexpr std::size_t codeCount = 256;
+
+  // The host's frequent semantic operations: frequent[n] runs in the handler of kind
+  // semantic0Kind + n, for n below frequentCount (the other kinds are not used). A few only:
+  // each handler holds that op's host code once more.
+  static constexpr std::size_t maxFrequent = 6;
+  static constexpr std::size_t frequentCount = [] {
+    if constexpr (requires { Host::frequentOperations; })
+      return Host::frequentOperations.size();
+    else
+      return std::size_t{0};
+  }();
+  static_assert(frequentCount <= maxFrequent, "more frequentOperations than handlers for them");
+  static constexpr std::array<Word, maxFrequent> frequent = [] {
+    std::array<Word, maxFrequent> ops{};
+    if constexpr (frequentCount > 0)
+      for (std::size_t n = 0; n < frequentCount; ++n) ops[n] = Host::frequentOperations[n];
+    return ops;
+  }();
+  // The position of op in frequent, or frequentCount.
+  static constexpr std::size_t frequentIndex(Word op) {
+    std::size_t n = 0;
+    while (n < frequentCount && frequent[n] != op) ++n;
+    return n;
+  }
+  // Every frequent op is a semantic operation and appears once.
+  static constexpr bool frequentValid() {
+    for (std::size_t n = 0; n < frequentCount; ++n) {
+      const Word op = frequent[n];
+      if (op < firstSemantic || op >= codeCount || frequentIndex(op) != n) return false;
+    }
+    return true;
+  }
 
   // The offset in bytes of cell number n from the first cell, and its address.
   static std::uint32_t offset(std::size_t n) {
@@ -281,7 +321,9 @@ class Machine {
       if (hasOperand(code)) c.arg = words_[k];
       c.aux = static_cast<std::uint32_t>(hasOperand(code) ? k + 1 : k);
       if (code >= firstSemantic) {
-        kind = semanticKind;
+        const std::size_t n = frequentIndex(code);
+        kind = static_cast<std::uint8_t>(n < frequentCount ? std::size_t{semantic0Kind} + n
+                                                            : std::size_t{semanticKind});
         c.arg = code;
         c.link = cell(k);
         continue;
@@ -397,6 +439,17 @@ class Machine {
     return wide;
   }
 
+  // The host call of frequent op n. The host's semantic, called from several handlers, would
+  // be too large for the compiler to inline at each (it judges the size before the op is
+  // known), and a call would be slower than the tests it saves. So the calls are made here,
+  // where flatten inlines the host's code whole; with the op a constant only its own code is
+  // left, small enough to be inlined into run(). Host code the compiler does not see here
+  // (other translation units) stays a call.
+  template <std::size_t n>
+  [[gnu::flatten]] Flow frequentSemantic() {
+    return host_.semantic(frequent[n], registers_);
+  }
+
   // Input of expected value e that did not match; false when the run must stop.
   bool syntaxError(Word e);
 
@@ -464,7 +517,9 @@ Outcome Machine<Host>::run() {
   X(first, call) X(first, ret) X(first, marker) X(first, jump) X(first, input)              \
   X(first, inputAny) X(first, inputChoice) X(first, inputChoiceWide) X(first, emit)         \
   X(first, error) X(first, choice) X(first, choiceWide) X(first, setParameter)              \
-  X(first, setResult) X(first, semantic) X(first, accept) X(first, unreached)
+  X(first, setResult) X(first, semantic) X(first, semantic0) X(first, semantic1)            \
+  X(first, semantic2) X(first, semantic3) X(first, semantic4) X(first, semantic5)           \
+  X(first, accept) X(first, unreached)
 #define WALK_SINGLE_ADDRESS(first, second) &&second,
 #define WALK_PAIR_ADDRESS(first, second) &&first##_##second,
   // Then the pairs, in the order of First.
@@ -595,9 +650,29 @@ setParameter:
 setResult:
   registers_.result = static_cast<Word>(ip->arg);
   WALK_NEXT();
-semantic:
-  WALK_HOST(host.semantic(static_cast<Word>(ip->arg), registers_));
+semantic: {  // decode gives this kind to the other ops only: the host's tests for the
+             // frequent ones, inlined here, can go
+  const Word op = static_cast<Word>(ip->arg);
+  if (frequentIndex(op) < frequentCount) __builtin_unreachable();
+  WALK_HOST(host.semantic(op, registers_));
   WALK_NEXT();
+}
+  // The frequent operations, each with a dispatch of its own (see frequentSemantic). A pair
+  // with SetParameter, SetResult or Call before it ends at its label too.
+#define WALK_FREQUENT(n)                                           \
+  semantic##n:                                                     \
+  if constexpr (n < frequentCount) {                               \
+    WALK_HOST(frequentSemantic<n>());                              \
+    WALK_NEXT();                                                   \
+  }                                                                \
+  goto unreached;
+  WALK_FREQUENT(0)
+  WALK_FREQUENT(1)
+  WALK_FREQUENT(2)
+  WALK_FREQUENT(3)
+  WALK_FREQUENT(4)
+  WALK_FREQUENT(5)
+#undef WALK_FREQUENT
 unreached:  // no cell leads here (see decode)
   after = WALK_INDEX();
   goto stopped;

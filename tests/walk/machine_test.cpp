@@ -155,6 +155,32 @@ TEST(Dispatch, FollowedJumpsKeepWhatEachPathDoes) {
   }
 }
 
+// A host's frequent operations act as they do through the shared handler: the op that runs, its
+// answer, the index it leaves the machine at, a pair with SetParameter before it, the other ops.
+template <class H>
+void runFrequent(const char* name) {
+  // 0: SetParameter 3; 2: note; 3: suspend; 4: result := parameter; 5: SetParameter 9;
+  // 7: note; 8: stop; 9: Emit 1; 11: Return.
+  const walk::Word words[] = {12, 3, 14, 16, 15, 12, 9, 14, 17, 8, 1, 1};
+  H host;
+  walk::Machine<H> m(walk::Program{"frequent", words, {}, {}}, host);
+  m.reset();
+  ASSERT_EQ(m.run(), Outcome::Suspended) << name;
+  EXPECT_EQ(host.log, "note3 suspend3") << name;
+  EXPECT_EQ(m.index(), 4u) << name;
+  EXPECT_EQ(m.run(), Outcome::Stopped) << name;
+  EXPECT_EQ(host.log, "note3 suspend3 note9 stop") << name;
+  EXPECT_EQ(m.index(), 9u) << name;
+  EXPECT_EQ(m.registers().result, 3) << name;
+  EXPECT_EQ(m.run(), Outcome::Stopped) << name;
+  EXPECT_EQ(host.log, "note3 suspend3 note9 stop") << name;
+}
+
+TEST(Dispatch, FrequentOperationsActAsTheSharedHandler) {
+  runFrequent<PlainHost<10, false>>("shared handler");
+  runFrequent<FrequentHost<10, false>>("handlers of their own");
+}
+
 template <std::size_t Capacity>
 std::string nest(std::size_t mores, Outcome expected, std::size_t* depthAtEnd) {
   PlainHost<Capacity, false> host;

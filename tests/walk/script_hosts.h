@@ -2,6 +2,7 @@
 // of its host is written to a log of words, so a test compares one string.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 namespace walktest {
 
 // A host without Input or recovery (a scanner-like instance). Emit suspends when Suspends.
+// Operations: 14 notes the parameter, 15 sets the result to it, 16 notes it and suspends, 17
+// stops; the others do nothing.
 template <std::size_t Capacity, bool Suspends>
 struct PlainHost {
   static constexpr std::size_t stackCapacity = Capacity;
@@ -41,6 +44,14 @@ struct PlainHost {
   walk::Flow semantic(walk::Word op, walk::Registers& r) {
     if (op == 14) note("note" + std::to_string(r.parameter));
     if (op == 15) r.result = r.parameter;
+    if (op == 16) {
+      note("suspend" + std::to_string(r.parameter));
+      return walk::Flow::Suspend;
+    }
+    if (op == 17) {
+      note("stop");
+      return walk::Flow::Stop;
+    }
     return walk::Flow::Go;
   }
   walk::Flow overflow() {
@@ -51,6 +62,12 @@ struct PlainHost {
     note("marker" + std::to_string(opcode) + "@" + std::to_string(index));
     return walk::Flow::Go;
   }
+};
+
+// The same host with three of its operations run by handlers of their own.
+template <std::size_t Capacity, bool Suspends>
+struct FrequentHost : PlainHost<Capacity, Suspends> {
+  static constexpr std::array<walk::Word, 3> frequentOperations{16, 14, 17};
 };
 
 }  // namespace walktest

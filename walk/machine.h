@@ -40,9 +40,10 @@
 //     are the first instruction on the way that is not a jump, so JumpBack and JumpForward
 //     only run where the machine resumes at one (a cycle of jumps still loops);
 //   - a choice has a row: the selected cell for every key up to the highest value of its table
-//     (larger keys share the default path's entry), so a choice is one load. An alternative of
-//     an InputChoice is reached through an accept cell of its own, placed just before the
-//     alternative's cell, which accepts the item and goes on at the alternative;
+//     (larger keys share the default path's entry), so a choice is one load. A choice of one
+//     or two distinct values compares the key with them instead (see buildShortRow). An
+//     alternative of an InputChoice is reached through an accept cell of its own, placed just
+//     before the alternative's cell, which accepts the item and goes on at the alternative;
 //   - SetParameter, SetResult and Call go straight to their successor's handler by a direct
 //     jump (see First);
 //   - each of the host's frequentOperations has a handler of its own, which calls semantic
@@ -183,7 +184,8 @@ class Machine {
   // What each cell runs, until run() turns it into a handler address (see handlers in run()).
   enum Kind : std::uint8_t {
     callKind, returnKind, markerKind, jumpKind, inputKind, inputAnyKind, inputChoiceKind,
-    inputChoiceWideKind, emitKind, errorKind, choiceKind, choiceWideKind, setParameterKind,
+    inputChoiceWideKind, emitKind, errorKind, choiceKind, choiceWideKind, inputChoiceSmallKind,
+    choiceSmallKind, setParameterKind,
     setResultKind, semanticKind, semantic0Kind, semantic1Kind, semantic2Kind, semantic3Kind,
     semantic4Kind, semantic5Kind, acceptKind, unreachedKind, singleKinds
   };
@@ -358,6 +360,10 @@ class Machine {
         case Opcode::Choice: {
           const bool input = code == static_cast<Word>(Opcode::InputChoice);
           c.link = rows_.size();  // its row's position, until the rows are complete
+          if (buildShortRow(k, input, c, acceptAt)) {
+            kind = input ? inputChoiceSmallKind : choiceSmallKind;
+            break;
+          }
           const bool wide = buildRow(k, input, c, acceptAt);
           kind = input ? (wide ? inputChoiceWideKind : inputChoiceKind)
                        : (wide ? choiceWideKind : choiceKind);
@@ -439,6 +445,32 @@ class Machine {
     return wide;
   }
 
+  // A choice whose table holds one or two distinct values: its row holds the cell for each
+  // value, then the default path's, and the handler compares the key with the values (arg: how
+  // many, aux: the first, and the second shifted by 16). The cell it goes on at is then read
+  // without waiting for the key, where the compare is predicted. False (and nothing appended)
+  // for a larger table.
+  bool buildShortRow(std::size_t k, bool input, Cell& c,
+                     const std::vector<std::size_t>& acceptAt) {
+    const std::size_t t = k + words_[k];
+    const std::size_t n = words_[t];
+    std::array<Word, 2> values{};
+    std::size_t count = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+      const Word v = words_[t + 1 + 2 * j];
+      if (std::find(values.begin(), values.begin() + count, v) != values.begin() + count)
+        continue;
+      if (count == values.size()) return false;
+      values[count++] = v;
+    }
+    if (count == 0) return false;
+    c.arg = static_cast<std::uint32_t>(count);
+    c.aux = static_cast<std::uint32_t>(values[0]) | static_cast<std::uint32_t>(values[1]) << 16;
+    for (std::size_t j = 0; j < count; ++j) rows_.push_back(entry(k, values[j], input, acceptAt));
+    rows_.push_back(address(cellOf_[resolve(t + 1 + 2 * n)]));
+    return true;
+  }
+
   // The host call of frequent op n. The host's semantic, called from several handlers, would
   // be too large for the compiler to inline at each (it judges the size before the op is
   // known), and a call would be slower than the tests it saves. So the calls are made here,
@@ -516,7 +548,8 @@ Outcome Machine<Host>::run() {
 #define WALK_SECONDS(X, first)                                                                \
   X(first, call) X(first, ret) X(first, marker) X(first, jump) X(first, input)              \
   X(first, inputAny) X(first, inputChoice) X(first, inputChoiceWide) X(first, emit)         \
-  X(first, error) X(first, choice) X(first, choiceWide) X(first, setParameter)              \
+  X(first, error) X(first, choice) X(first, choiceWide) X(first, inputChoiceSmall)           \
+  X(first, choiceSmall) X(first, setParameter)                                              \
   X(first, setResult) X(first, semantic) X(first, semantic0) X(first, semantic1)            \
   X(first, semantic2) X(first, semantic3) X(first, semantic4) X(first, semantic5)           \
   X(first, accept) X(first, unreached)
@@ -626,6 +659,20 @@ inputChoiceWide: {
   if (to & matchedBit) host.accept();
   WALK_DISPATCH();
 }
+  // A short choice (see buildShortRow): the first value, the second, else the default path.
+#define WALK_SHORT(key)                                                               \
+  do {                                                                                \
+    const Word k_ = (key);                                                            \
+    const std::uintptr_t* row_ = reinterpret_cast<const std::uintptr_t*>(ip->link);   \
+    if (k_ == static_cast<Word>(ip->aux)) WALK_GO(WALK_CELL(row_[0]));                \
+    if (ip->arg == 2 && k_ == static_cast<Word>(ip->aux >> 16)) WALK_GO(WALK_CELL(row_[1])); \
+    WALK_GO(WALK_CELL(row_[ip->arg]));                                                \
+  } while (0)
+inputChoiceSmall:
+  WALK_SHORT(host.current());
+choiceSmall:
+  WALK_SHORT(registers_.result);
+#undef WALK_SHORT
 accept:
   host.accept();
   WALK_NEXT();

@@ -62,12 +62,17 @@ std::vector<walk::Word> choiceProgram(const std::vector<std::pair<walk::Word, wa
 
 TEST(Choice, EveryKeySelectsTheFirstMatchingPair) {
   // Keys below 128, at 128 and far above (the parser's error token 65535), with and without
-  // table values of 128 and more; a repeated value selects its first pair.
+  // table values of 128 and more; a repeated value selects its first pair. Tables of one or
+  // two distinct values are compared value by value rather than looked up in a row.
   using Pairs = std::vector<std::pair<walk::Word, walk::Word>>;
   const Pairs narrow = {{3, 0}, {0, 1}, {3, 2}, {127, 3}};
   const Pairs wide = {{3, 0}, {200, 1}, {3, 2}, {0, 3}, {128, 4}, {65534, 5}, {200, 6}};
+  const Pairs one = {{128, 0}, {128, 1}};
+  const Pairs two = {{65534, 0}, {0, 1}, {65534, 2}, {0, 3}};
   const walk::Word keys[] = {0, 1, 3, 127, 128, 129, 200, 1000, 65534, 65535};
-  for (const Pairs* pairs : {&narrow, &wide}) {
+  const std::pair<const Pairs*, const char*> tables[] = {
+      {&narrow, "narrow"}, {&wide, "wide"}, {&one, "one value"}, {&two, "two values"}};
+  for (auto [pairs, name] : tables) {
     for (bool onResult : {false, true}) {
       for (walk::Word key : keys) {
         const std::vector<walk::Word> words = choiceProgram(*pairs, 7, onResult, key);
@@ -86,7 +91,7 @@ TEST(Choice, EveryKeySelectsTheFirstMatchingPair) {
         m.reset();
         EXPECT_EQ(m.run(), Outcome::Ended);
         EXPECT_EQ(host.log, want) << "key " << key << (onResult ? " on the result" : " as input")
-                                  << (pairs == &wide ? ", wide table" : ", narrow table");
+                                  << ", table: " << name;
       }
     }
   }

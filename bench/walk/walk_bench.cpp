@@ -2,8 +2,8 @@
 // semantic operations (one dispatch each), and a loop of one input choice among four items
 // (a choice, the accept cell of the alternative, one operation: three dispatches per item), with
 // the items in a fixed cycle (well predicted) or in random order (not). A host operation only
-// counts. What a pass does per token (the scanner about 7.6 dispatches, the parser about 5.3)
-// times these figures is the least a table-driven pass can take.
+// counts. A pass makes a dozen or so dispatches per token (lexgram: the scanner about 7.6, the
+// parser about 5.3); these figures say what they cost where little else runs beside them.
 //   walk_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 

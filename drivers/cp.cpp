@@ -3,11 +3,11 @@
 // Status 0 when the copy was made; else 1 with a short message on standard error, and a partial
 // copy in a regular file is removed. A new copy gets the permissions of the original, so a
 // copied program stays runnable.
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "platform/dos/files.h"

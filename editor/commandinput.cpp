@@ -94,9 +94,12 @@ void Editor::readCommand() {
     if (first != ':' && first != k::ctrlC) commandBuffer = commandText(first);
     for (;;) {
         unsigned char key = terminal.getKey();
-        if (key == k::leftArrow) key = k::backspace;
-        else if (key == k::rightArrow) key = ' ';
-        else if (key == k::upArrow || key == k::downArrow || key == k::escape) key = k::enter;
+        if (key == k::leftArrow)
+            key = k::backspace;
+        else if (key == k::rightArrow)
+            key = ' ';
+        else if (key == k::upArrow || key == k::downArrow || key == k::escape)
+            key = k::enter;
         if (key == k::enter) break;
         if (key >= ' ' && key < k::del127 && commandBuffer.size() < typedEchoLimit)
             terminal.writeChar(static_cast<char>(key));

@@ -43,23 +43,23 @@ constexpr DispatchTable makeCommandTable() {
     set(t, '>', &E::halfPage, false);
     set(t, '[', &E::placeWindow, false);
     set(t, ']', &E::placeWindow, false);
-    set(t, '{', &E::notYetBuilt, false);               // search and position
+    set(t, '{', &E::notYetBuilt, false);  // search and position
     set(t, '}', &E::notYetBuilt, false);
-    set(t, 'a', &E::notYetBuilt, true);                // append
-    set(t, 'i', &E::notYetBuilt, true);                // insert
-    set(t, 'c', &E::notYetBuilt, true);                // change
+    set(t, 'a', &E::notYetBuilt, true);  // append
+    set(t, 'i', &E::notYetBuilt, true);  // insert
+    set(t, 'c', &E::notYetBuilt, true);  // change
     set(t, command::rightArrow, &E::notYetBuilt, true);
     set(t, ' ', &E::notYetBuilt, false);
-    set(t, 'd', &E::notYetBuilt, false);               // delete
-    set(t, 'u', &E::notYetBuilt, true);                // put back
-    set(t, 'j', &E::notYetBuilt, false);               // join
-    set(t, 't', &E::notYetBuilt, false);               // copy
-    set(t, 's', &E::notYetBuilt, false);               // substitute
-    set(t, '/', &E::notYetBuilt, false);               // search
+    set(t, 'd', &E::notYetBuilt, false);  // delete
+    set(t, 'u', &E::notYetBuilt, true);   // put back
+    set(t, 'j', &E::notYetBuilt, false);  // join
+    set(t, 't', &E::notYetBuilt, false);  // copy
+    set(t, 's', &E::notYetBuilt, false);  // substitute
+    set(t, '/', &E::notYetBuilt, false);  // search
     set(t, '?', &E::notYetBuilt, false);
     set(t, 'n', &E::notYetBuilt, false);
     set(t, 'p', &E::notYetBuilt, false);
-    set(t, 'g', &E::notYetBuilt, false);               // global
+    set(t, 'g', &E::notYetBuilt, false);  // global
     set(t, '=', &E::showNumber, false);
     set(t, 'm', &E::markCommand, false);
     set(t, 'e', &E::editCommand, true);
@@ -67,13 +67,13 @@ constexpr DispatchTable makeCommandTable() {
     set(t, 'r', &E::readFileCommand, true);
     set(t, 'f', &E::fileCommand, true);
     set(t, 'q', &E::quitCommand, true);
-    set(t, 'h', &E::notYetBuilt, true);                // help
-    set(t, 'C', &E::notYetBuilt, false);               // compile
-    set(t, 'P', &E::notYetBuilt, false);               // reformat
-    set(t, 'S', &E::notYetBuilt, false);               // submit
-    set(t, 'L', &E::notYetBuilt, false);               // wel
-    set(t, 'R', &E::notYetBuilt, false);               // run
-    set(t, 'E', &E::notYetBuilt, false);               // next line with messages
+    set(t, 'h', &E::notYetBuilt, true);   // help
+    set(t, 'C', &E::notYetBuilt, false);  // compile
+    set(t, 'P', &E::notYetBuilt, false);  // reformat
+    set(t, 'S', &E::notYetBuilt, false);  // submit
+    set(t, 'L', &E::notYetBuilt, false);  // wel
+    set(t, 'R', &E::notYetBuilt, false);  // run
+    set(t, 'E', &E::notYetBuilt, false);  // next line with messages
     set(t, 'N', &E::notYetBuilt, false);
     set(t, 'X', &E::discardMessages, false);
     set(t, 'V', &E::showVersion, true);
@@ -84,7 +84,7 @@ constexpr DispatchTable makeCommandTable() {
     set(t, 'z', &E::noOperation, true);
     set(t, 'G', &E::noOperation, false);
     set(t, 'I', &E::noOperation, false);
-    set(t, 'Q', &E::noOperation, false);               // the loop ends on it
+    set(t, 'Q', &E::noOperation, false);  // the loop ends on it
     set(t, command::nullCommand, &E::noOperation, true);
     return t;
 }
@@ -98,10 +98,10 @@ constexpr DispatchTable makeMarkingTable() {
     for (auto& entry : t) entry.handler = nullptr;
     using E = Editor;
     set(t, 'm', &E::endMarking, true);
-    set(t, 'd', &E::notYetBuilt, true);                // delete the range
-    set(t, 'j', &E::notYetBuilt, true);                // join the range
-    set(t, 't', &E::notYetBuilt, true);                // copy the range
-    set(t, 's', &E::notYetBuilt, true);                // substitute in the range
+    set(t, 'd', &E::notYetBuilt, true);  // delete the range
+    set(t, 'j', &E::notYetBuilt, true);  // join the range
+    set(t, 't', &E::notYetBuilt, true);  // copy the range
+    set(t, 's', &E::notYetBuilt, true);  // substitute in the range
     set(t, 'w', &E::writeMarked, true);
     set(t, 'X', &E::discardMessages, true);
     set(t, command::nullCommand, &E::noOperation, true);
@@ -115,8 +115,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool startsAddress(char c) { return isDigit(c) || c == '$' || c == '+' || c == '-' || c == '.'; }
 
 bool isMarkMove(unsigned char c) {
-    return c == '+' || c == '-' || c == command::upArrow || c == command::downArrow ||
-           c == '>' || c == '<';
+    return c == '+' || c == '-' || c == command::upArrow || c == command::downArrow || c == '>' ||
+           c == '<';
 }
 
 // Ctrl-C and Ctrl-Break reach the environment as keys; a signal for them only returns.

@@ -85,24 +85,24 @@ public:
     int runCommandLineOnConsole(const commandlines::ChildLine& line);
 
     // --- movement and display (movecommands.cpp) ---
-    void gotoCommand();         // ";"
-    void lineUpDown();          // up and down arrows
-    void halfPage();            // "<", ">"
-    void placeWindow();         // "[", "]"
-    void showNumber();          // "="
-    void discardMessages();     // "X"
-    void showVersion();         // "V"
-    void redrawCommand();       // Ctrl-R
-    void colourCommand();       // Alt-C
-    void noOperation();         // "#", Ctrl-Z, "z", "G", "I", "Q", Ctrl-N
-    void badCommand();          // any other character
-    void notYetBuilt();         // commands of later work: answers as an unknown command
+    void gotoCommand();      // ";"
+    void lineUpDown();       // up and down arrows
+    void halfPage();         // "<", ">"
+    void placeWindow();      // "[", "]"
+    void showNumber();       // "="
+    void discardMessages();  // "X"
+    void showVersion();      // "V"
+    void redrawCommand();    // Ctrl-R
+    void colourCommand();    // Alt-C
+    void noOperation();      // "#", Ctrl-Z, "z", "G", "I", "Q", Ctrl-N
+    void badCommand();       // any other character
+    void notYetBuilt();      // commands of later work: answers as an unknown command
 
     // --- marking mode (marking.cpp) ---
-    void markCommand();         // "m" outside marking mode: start at line first
-    void markMove();            // "+", "-", arrows, "<", ">" while marking
-    void endMarking();          // "m" while marking
-    void writeMarked();         // "w" while marking: write the marked range, end marking
+    void markCommand();  // "m" outside marking mode: start at line first
+    void markMove();     // "+", "-", arrows, "<", ">" while marking
+    void endMarking();   // "m" while marking
+    void writeMarked();  // "w" while marking: write the marked range, end marking
 
     // --- state ---
     bios::Backend& backend;

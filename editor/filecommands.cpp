@@ -104,8 +104,7 @@ void Editor::writeCommand() {
     } else {
         window.showError("?no file name");
     }
-    if (written && range.first == 1 && range.last == store.lineCount)
-        store.textModified = false;
+    if (written && range.first == 1 && range.last == store.lineCount) store.textModified = false;
 }
 
 void Editor::fileCommand() {

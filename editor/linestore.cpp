@@ -30,10 +30,10 @@ std::size_t blockSize(std::size_t length) {
 }  // namespace
 
 struct LineStore::Pools {
-    std::vector<void*> slabs;           // every slab, freed with the store
-    LineRecord* freeLines = nullptr;    // linked by next
+    std::vector<void*> slabs;                             // every slab, freed with the store
+    LineRecord* freeLines = nullptr;                      // linked by next
     std::array<char*, textBlockLargest + 1> freeTexts{};  // by block size; link in the block
-    char* textCursor = nullptr;         // bump allocation in the newest text slab
+    char* textCursor = nullptr;                           // bump allocation in the newest text slab
     std::size_t textLeft = 0;
 
     ~Pools() {
@@ -305,8 +305,7 @@ std::string LineStore::checkInvariants() const {
     for (const LineRecord* r = &header; r->next != nullptr; r = r->next) {
         ++n;
         if (r->next->prev != r) return "prev of line " + std::to_string(n) + " is wrong";
-        if (r->next->text.size() > maxLineText)
-            return "line " + std::to_string(n) + " is too long";
+        if (r->next->text.size() > maxLineText) return "line " + std::to_string(n) + " is too long";
         if (r->next == currentLine) {
             if (currentNumber != n)
                 return "currentNumber " + std::to_string(currentNumber) + " but current line is " +

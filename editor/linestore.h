@@ -24,9 +24,9 @@
 
 namespace editor {
 
-constexpr std::size_t maxLineText = 100;    // characters in one line
-constexpr std::size_t maxErrorText = 140;   // characters in one message
-constexpr std::int32_t windowHeight = 21;   // rows of the text window
+constexpr std::size_t maxLineText = 100;   // characters in one line
+constexpr std::size_t maxErrorText = 140;  // characters in one message
+constexpr std::int32_t windowHeight = 21;  // rows of the text window
 
 // One compiler or run-time message attached to a line.
 struct ErrorRecord {
@@ -70,14 +70,14 @@ public:
     LineStore& operator=(const LineStore&) = delete;
 
     // Store state; read freely, changed by the operations below (the flags also by commands).
-    LineRecord header;                     // line 0
-    std::int32_t lineCount = 0;            // the address "$"
+    LineRecord header;           // line 0
+    std::int32_t lineCount = 0;  // the address "$"
     LineRecord* currentLine = &header;
     std::int32_t currentNumber = 0;
-    LineRecord* savedLines = nullptr;      // last deleted or copied lines
+    LineRecord* savedLines = nullptr;  // last deleted or copied lines
     bool textModified = false;
     bool programCurrent = false;
-    bool outOfSpace = false;               // the last allocation failed
+    bool outOfSpace = false;  // the last allocation failed
 
     // Makes line n current, clamped: beyond the last line the last line, 0 or less the header.
     void gotoLine(std::int32_t n);

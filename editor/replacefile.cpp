@@ -1,14 +1,14 @@
 // Safe replacement of a file: temporary file, fsync, rename.
 #include "editor/replacefile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/dos/names.h"
 
@@ -62,7 +62,8 @@ bool ReplacingFile::open(std::string_view dosName) {
     struct stat old {};
     const bool exists = ::stat(target_.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) return false;
-    inPlace_ = (exists && !S_ISREG(old.st_mode)) || (!exists && ::lstat(target_.c_str(), &link) == 0);
+    inPlace_ =
+        (exists && !S_ISREG(old.st_mode)) || (!exists && ::lstat(target_.c_str(), &link) == 0);
     if (inPlace_) {
         // Devices, pipes, and a link whose target does not exist yet: written directly.
         fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -27,10 +27,10 @@ struct Settings {
     std::string helpDirectory;
     std::string temporaryDirectory;
     std::string helpFile;
-    std::string workBase;      // temporary directory + "\wn" + a three-digit number
-    std::string workSource;    // workBase + ".hv"
-    std::string workProgram;   // workBase + ".exe"
-    std::string workErrors;    // workBase + ".err"
+    std::string workBase;     // temporary directory + "\wn" + a three-digit number
+    std::string workSource;   // workBase + ".hv"
+    std::string workProgram;  // workBase + ".exe"
+    std::string workErrors;   // workBase + ".err"
     std::string compileCommand = "hvc";
     std::string paragraphCommand = "hvp";
     std::string versionText;

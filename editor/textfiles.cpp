@@ -103,8 +103,7 @@ bool Editor::readFile(const std::string& name, bool reportNew) {
         }
         for (;;) {
             LineRecord* line = store.newLine();
-            const std::size_t piece =
-                rest.size() > maxLineText ? splitPosition(rest) : rest.size();
+            const std::size_t piece = rest.size() > maxLineText ? splitPosition(rest) : rest.size();
             if (line != nullptr && !store.setText(line, rest.substr(0, piece))) {
                 store.freeLine(line);
                 store.outOfSpace = true;

@@ -1,11 +1,11 @@
 // Work number claims through lock files held with flock.
 #include "editor/workfiles.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 #include "platform/dos/names.h"
 

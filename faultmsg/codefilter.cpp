@@ -34,7 +34,10 @@ std::int64_t signedValue(bool negative, std::uint64_t magnitude) {
 
 CodeFilter::CodeFilter(iopkg::IoPackage& io, const IdentifierTable& identifiers, int input,
                        int output, std::size_t blockCapacity)
-    : io_(io), identifiers_(identifiers), input_(input), output_(output),
+    : io_(io),
+      identifiers_(identifiers),
+      input_(input),
+      output_(output),
       blockCapacity_(std::clamp<std::size_t>(blockCapacity, 1, blockSize)) {}
 
 bool CodeFilter::refill() {
@@ -72,7 +75,8 @@ std::int64_t CodeFilter::readInteger() {
     }
     const char* const digits = p;
     std::uint64_t magnitude = 0;
-    while (p != end && isDigit(*p) && p - digits < 18) magnitude = magnitude * 10 + static_cast<unsigned>(*p++ - '0');
+    while (p != end && isDigit(*p) && p - digits < 18)
+        magnitude = magnitude * 10 + static_cast<unsigned>(*p++ - '0');
     if (p != digits && p != end && !isDigit(*p)) {
         pos_ = static_cast<std::size_t>(p - block_);
         return signedValue(negative, magnitude);
@@ -94,8 +98,10 @@ std::int64_t CodeFilter::readIntegerByCharacter() {
     std::uint64_t magnitude = 0;
     do {
         const unsigned digit = static_cast<unsigned>(c - '0');
-        if (magnitude < magnitudeLimit / 10) magnitude = magnitude * 10 + digit;
-        else magnitude = magnitude <= (magnitudeLimit - digit) / 10 ? magnitude * 10 + digit
+        if (magnitude < magnitudeLimit / 10)
+            magnitude = magnitude * 10 + digit;
+        else
+            magnitude = magnitude <= (magnitudeLimit - digit) / 10 ? magnitude * 10 + digit
                                                                    : magnitudeLimit;
         if (!nextChar(c)) return signedValue(negative, magnitude);
     } while (isDigit(c));

@@ -17,8 +17,8 @@ void IdentifierTable::load(iopkg::IoPackage& io, int file) {
     char buffer[iopkg::maxLineLength + 1];
     while (count_ < maxIdentifiers) {
         const std::size_t start = used_;
-        std::size_t kept = 0;      // name characters of this line taken so far
-        bool lineEnded = false;    // the line end was read
+        std::size_t kept = 0;    // name characters of this line taken so far
+        bool lineEnded = false;  // the line end was read
         // A line may come in several pieces when it is longer than one read.
         for (;;) {
             const std::size_t got = io.getLine(file, buffer);

@@ -5,15 +5,15 @@
 // adds) are found eight bytes at a time during the copy.
 #include "iopkg/iopkg.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <limits>
 #include <optional>
-#include <cstdio>
-#include <iostream>
-#include <unistd.h>
 
 #include "platform/dos/files.h"
 
@@ -214,7 +214,9 @@ void IoPackage::dropInput(File& f) { f.pos = f.clean = f.stop = f.end = 0; }
 inline void IoPackage::findCarriageReturn(File& f) {
     const unsigned char* from = f.buffer.get() + f.pos;
     const void* cr = std::memchr(from, '\r', f.stop - f.pos);
-    f.clean = cr != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - f.buffer.get()) : f.stop;
+    f.clean = cr != nullptr
+                  ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - f.buffer.get())
+                  : f.stop;
 }
 
 bool IoPackage::refill(File& f) {
@@ -233,7 +235,10 @@ bool IoPackage::refill(File& f) {
     if (n == 0) f.atEnd = true;
     if (f.text) {
         const void* z = std::memchr(f.buffer.get(), ctrlZ, f.end);
-        f.stop = z != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(z) - f.buffer.get()) : f.end;
+        f.stop =
+            z != nullptr
+                ? static_cast<std::size_t>(static_cast<const unsigned char*>(z) - f.buffer.get())
+                : f.end;
         findCarriageReturn(f);
     } else {
         f.stop = f.clean = f.end;
@@ -384,7 +389,8 @@ void IoPackage::startWriting(File& f) {
     if (!f.canWrite) fail(f.name, closedFile);
     if (f.pos < f.end) {
         // Read ahead but not used: the write goes where the reader stands.
-        if (dos::seekFile(f.handle, -static_cast<long long>(f.end - f.pos), dos::SeekFrom::current) < 0)
+        if (dos::seekFile(f.handle, -static_cast<long long>(f.end - f.pos),
+                          dos::SeekFrom::current) < 0)
             fail(f.name, seekFailed);
     }
     dropInput(f);
@@ -420,8 +426,10 @@ void IoPackage::endPut(File& f) {
 void IoPackage::putCharSlow(int file, char c) {
     File& f = use(file);
     startWriting(f);
-    if (f.text && c == '\n') putBytes(f, "\r\n", 2);
-    else putBytes(f, &c, 1);
+    if (f.text && c == '\n')
+        putBytes(f, "\r\n", 2);
+    else
+        putBytes(f, &c, 1);
     endPut(f);
 }
 
@@ -459,7 +467,8 @@ void IoPackage::putString(int file, std::string_view text) {
         return;
     }
     if (f.text) {
-        while (const void* lineFeed = p != end ? std::memchr(p, '\n', static_cast<std::size_t>(end - p)) : nullptr) {
+        while (const void* lineFeed =
+                   p != end ? std::memchr(p, '\n', static_cast<std::size_t>(end - p)) : nullptr) {
             const char* const at = static_cast<const char*>(lineFeed);
             putBytes(f, p, static_cast<std::size_t>(at - p));
             putBytes(f, "\r\n", 2);

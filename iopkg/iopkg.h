@@ -65,11 +65,11 @@ public:
     void open(int file, Mode mode, Kind kind = Kind::text);
     int openNamed(std::string_view name, Mode mode, Kind kind = Kind::text);
     void close(int file);
-    void remove(int file);    // delete the (closed) file's name; "delete failed"
+    void remove(int file);  // delete the (closed) file's name; "delete failed"
     void flush(int file);
     void flushAll();
 
-    int getChar(int file) {   // next character, 0 at end of file
+    int getChar(int file) {  // next character, 0 at end of file
         File* f = fast(file);
         if (f != nullptr && f->pos < f->clean) return f->buffer[f->pos++];
         return getCharSlow(file);
@@ -111,8 +111,8 @@ public:
         }
         putString(file, text);
     }
-    void putInt(int file, long value, int width);     // right-aligned in `width`
-    void putWord(int file, std::uint16_t word) {      // low byte first, never translated
+    void putInt(int file, long value, int width);  // right-aligned in `width`
+    void putWord(int file, std::uint16_t word) {   // low byte first, never translated
         File* f = fast(file);
         if (f != nullptr && f->pending + 2 <= f->room) {
             f->buffer[f->pending++] = static_cast<unsigned char>(word & 0xFF);
@@ -121,7 +121,7 @@ public:
         }
         putWordSlow(file, word);
     }
-    void seek(int file, long long position);          // from the start of the file
+    void seek(int file, long long position);  // from the start of the file
 
 private:
     static constexpr int fileCount = lastFile - stdInput + 1;
@@ -144,12 +144,12 @@ private:
         std::string name;
         int handle = -1;
         bool isOpen = false;
-        bool standard = false;       // the host handle stays open when the file is closed
+        bool standard = false;  // the host handle stays open when the file is closed
         bool canRead = false;
         bool canWrite = false;
         bool text = true;
-        bool cut = false;            // a bound name longer than maxArgumentLength
-        bool atEnd = false;          // end of file or Ctrl-Z seen
+        bool cut = false;    // a bound name longer than maxArgumentLength
+        bool atEnd = false;  // end of file or Ctrl-Z seen
         bool flushEachPut = false;
         bool flushesOutput = false;  // standard input: standard output is flushed before reading
     };

@@ -42,8 +42,7 @@ bool IdentifierTable::sameFolded(const char* stored, std::string_view text) {
 IdentifierTable::Lookup IdentifierTable::enterNew(std::string_view text) {
     // The first empty slot on the name's probe chain. With a prime slot count every step
     // reaches every slot, so one full round finds an empty slot if there is one.
-    const int h0 =
-        text.empty() ? 0 : home(static_cast<unsigned char>(text[0]), text.size());
+    const int h0 = text.empty() ? 0 : home(static_cast<unsigned char>(text[0]), text.size());
     const int step = h0 == 0 ? 1 : h0;
     int slot = h0;
     for (int probes = 0; probes < slotCount; ++probes) {

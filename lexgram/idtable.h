@@ -117,9 +117,15 @@ private:
         std::memcpy(&v, p, sizeof v);
         return v;
     }
-    static constexpr std::uint64_t tailMask[9] = {
-        0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF,
-        0xFFFFFFFFFFFFFFFF};
+    static constexpr std::uint64_t tailMask[9] = {0,
+                                                  0xFF,
+                                                  0xFFFF,
+                                                  0xFFFFFF,
+                                                  0xFFFFFFFF,
+                                                  0xFFFFFFFFFF,
+                                                  0xFFFFFFFFFFFF,
+                                                  0xFFFFFFFFFFFFFF,
+                                                  0xFFFFFFFFFFFFFFFF};
     // The hash: every character's bit 5 set so that names equal without regard to case hash
     // alike (other characters may collide: the comparison decides), 8 at a time, mixed by
     // multiplication, starting from length * hashStart.
@@ -158,7 +164,7 @@ private:
 
     std::array<Slot, slotCount> slots_{};
     std::array<char, poolSize + readSlack> pool_{};  // the slack is never written
-    std::array<std::uint64_t, indexSize> index_{};  // see entryKey; 0 = free
+    std::array<std::uint64_t, indexSize> index_{};   // see entryKey; 0 = free
     int usedSlots_ = 0;
     int usedCharacters_ = 0;
 };

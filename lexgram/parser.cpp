@@ -7,11 +7,11 @@ namespace lexgram {
 
 std::string_view parserMessage(walk::Word code) {
     switch (code) {
-        case ParserDiag::SyntaxError: return "Syntax error at ";
-        case ParserDiag::UnexpectedEnd: return "Syntax error (unexpected end of file)";
-        case ParserDiag::Extraneous: return "Syntax error (extraneous program text)";
-        case ParserDiag::NestingTooDeep: return "Nesting too deep";
-        default: return {};
+    case ParserDiag::SyntaxError: return "Syntax error at ";
+    case ParserDiag::UnexpectedEnd: return "Syntax error (unexpected end of file)";
+    case ParserDiag::Extraneous: return "Syntax error (extraneous program text)";
+    case ParserDiag::NestingTooDeep: return "Nesting too deep";
+    default: return {};
     }
 }
 
@@ -23,14 +23,14 @@ char* putEscaped(char* p, std::string_view text, bool charLiteral) {
     for (char c : text) {
         const char* escape = nullptr;
         switch (c) {
-            case '\0': escape = "$E"; break;
-            case '\n': escape = "$N"; break;
-            case '\f': escape = "$F"; break;
-            case '$': escape = "$$"; break;
-            case '\'': escape = "$'"; break;
-            case ' ': escape = charLiteral ? "$S" : nullptr; break;
-            case '\t': escape = charLiteral ? "$T" : nullptr; break;
-            default: break;
+        case '\0': escape = "$E"; break;
+        case '\n': escape = "$N"; break;
+        case '\f': escape = "$F"; break;
+        case '$': escape = "$$"; break;
+        case '\'': escape = "$'"; break;
+        case ' ': escape = charLiteral ? "$S" : nullptr; break;
+        case '\t': escape = charLiteral ? "$T" : nullptr; break;
+        default: break;
         }
         if (escape) {
             *p++ = escape[0];

@@ -78,8 +78,8 @@ public:
     static constexpr std::array<walk::Word, 4> frequentOperations{
         ParserOp::WriteValue, ParserOp::WriteLineMark, ParserOp::ResultIsToken,
         ParserOp::WriteInteger};
-    static constexpr walk::Recovery codes{Token::Semicolon,       Token::LineStart,
-                                          Token::EndOfFile,       Token::StringLit + 1,
+    static constexpr walk::Recovery codes{Token::Semicolon,        Token::LineStart,
+                                          Token::EndOfFile,        Token::StringLit + 1,
                                           ParserDiag::SyntaxError, ParserDiag::UnexpectedEnd};
     walk::Word current() const { return current_; }
     inline void accept();
@@ -201,21 +201,16 @@ inline walk::Flow Parser::semantic(walk::Word op, walk::Registers& r) {
         return walk::Flow::Go;
     }
     switch (op) {
-        case ParserOp::SaveValue:
-            savedValue_ = placeholder ? 0 : last_.value.low;
-            break;
-        case ParserOp::WriteSavedValue:
-            out_.putWord(placeholder ? 0 : savedValue_);
-            break;
-        case ParserOp::WriteText:
-        case ParserOp::WriteStringText:
-            out_.putText(placeholder ? std::string_view("?") : last_.view());
-            break;
-        case ParserOp::WriteChar:
-            out_.put(static_cast<std::uint8_t>(placeholder || last_.length == 0 ? '?' : last_.text[0]));
-            break;
-        default:
-            break;
+    case ParserOp::SaveValue: savedValue_ = placeholder ? 0 : last_.value.low; break;
+    case ParserOp::WriteSavedValue: out_.putWord(placeholder ? 0 : savedValue_); break;
+    case ParserOp::WriteText:
+    case ParserOp::WriteStringText:
+        out_.putText(placeholder ? std::string_view("?") : last_.view());
+        break;
+    case ParserOp::WriteChar:
+        out_.put(static_cast<std::uint8_t>(placeholder || last_.length == 0 ? '?' : last_.text[0]));
+        break;
+    default: break;
     }
     return walk::Flow::Go;
 }

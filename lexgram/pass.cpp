@@ -6,9 +6,7 @@
 namespace lexgram {
 
 Pass::Pass(iopkg::IoPackage& io)
-    : io_(io),
-      diagnostics_(io),
-      parser_(io, diagnostics_, identifiers_, tokenFile) {}
+    : io_(io), diagnostics_(io), parser_(io, diagnostics_, identifiers_, tokenFile) {}
 
 int Pass::run(int argc, const char* const* argv) {
     // Argument 4 beginning with "-I" selects argument 5 as the include directory. It is taken
@@ -20,8 +18,7 @@ int Pass::run(int argc, const char* const* argv) {
     parser_.fetchFirst();  // starts the scanner, which opens the source file
     io_.open(tokenFile, iopkg::Mode::write, iopkg::Kind::binary);
     parser_.run();
-    if (parser_.token() != Token::EndOfFile && !diagnostics_.aborted())
-        parser_.reportExtraneous();
+    if (parser_.token() != Token::EndOfFile && !diagnostics_.aborted()) parser_.reportExtraneous();
 
     parser_.scanner().closeAll();
     io_.open(identifierFile, iopkg::Mode::write, iopkg::Kind::text);

@@ -40,12 +40,12 @@ constexpr walk::Word firstFatal = ScanDiag::StackOverflow;
 // Character that escape letter `c` stands for.
 char escaped(unsigned char c) {
     switch (c) {
-        case 'E': return '\0';
-        case 'F': return '\f';
-        case 'N': return '\n';
-        case 'S': return ' ';
-        case 'T': return '\t';
-        default: return '?';
+    case 'E': return '\0';
+    case 'F': return '\f';
+    case 'N': return '\n';
+    case 'S': return ' ';
+    case 'T': return '\t';
+    default: return '?';
     }
 }
 
@@ -58,10 +58,7 @@ std::string_view scannerMessage(walk::Word code) {
 }
 
 Scanner::Scanner(iopkg::IoPackage& io, Diagnostics& diagnostics, IdentifierTable& identifiers)
-    : io_(io),
-      diagnostics_(diagnostics),
-      identifiers_(identifiers),
-      machine_(scannerTable, *this) {
+    : io_(io), diagnostics_(diagnostics), identifiers_(identifiers), machine_(scannerTable, *this) {
     setIncludeDirectory(defaultIncludeDirectory);
 }
 
@@ -89,8 +86,8 @@ std::string_view Scanner::fileName() const {
 void Scanner::refill() {
     Block& b = block();
     b.base += b.end;
-    b.end = io_.getBlock(sources_[depth_ - 1].file, reinterpret_cast<char*>(b.bytes.data()),
-                         blockSize);
+    b.end =
+        io_.getBlock(sources_[depth_ - 1].file, reinterpret_cast<char*>(b.bytes.data()), blockSize);
     b.bytes[b.end] = 0;
     cursor_ = b.bytes.data();
     end_ = cursor_ + b.end;
@@ -199,16 +196,10 @@ walk::Flow Scanner::enterIdentifier() {
     value_ = {0, found.slot, 0};
     keyword_ = 0;
     switch (found.status) {
-        case IdentifierTable::Status::found:
-        case IdentifierTable::Status::entered:
-            keyword_ = identifiers_.keywordCode(found.slot);
-            break;
-        case IdentifierTable::Status::tableFull:
-            report(ScanDiag::TooManyIds);
-            break;
-        case IdentifierTable::Status::poolFull:
-            report(ScanDiag::TooManyIdChars);
-            break;
+    case IdentifierTable::Status::found:
+    case IdentifierTable::Status::entered: keyword_ = identifiers_.keywordCode(found.slot); break;
+    case IdentifierTable::Status::tableFull: report(ScanDiag::TooManyIds); break;
+    case IdentifierTable::Status::poolFull: report(ScanDiag::TooManyIdChars); break;
     }
     return walk::Flow::Go;
 }
@@ -371,69 +362,42 @@ walk::Flow Scanner::semanticRare(walk::Word op, walk::Registers& r) {
 
 [[gnu::noinline]] walk::Flow Scanner::semanticOther(walk::Word op, walk::Registers& r) {
     switch (op) {
-        case ScanOp::AppendChar:
-            append(static_cast<char>(last_));
-            break;
-        case ScanOp::CollectClass:
-            append(static_cast<char>(last_));
-            runOfClass(r.parameter, true);
-            break;
-        case ScanOp::AppendQuestionMark:
-            append('?');
-            break;
-        case ScanOp::AppendEscapedChar:
-            append(escaped(last_));
-            break;
-        case ScanOp::ClearText:
-            textLength_ = 0;
-            break;
-        case ScanOp::SkipClass:
-            runOfClass(r.parameter, false);
-            break;
-        case ScanOp::TestHexLetter:
-            r.result = (last_ >= 'A' && last_ <= 'F') ? 1 : 0;
-            break;
-        case ScanOp::TestEscapeLetter:
-            r.result = (last_ == 'E' || last_ == 'F' || last_ == 'N' || last_ == 'S' ||
-                        last_ == 'T') ? 1 : 0;
-            break;
-        case ScanOp::DigitValue:
-            r.result = static_cast<walk::Word>(last_ - '0');
-            break;
-        case ScanOp::EnterIdentifier:
-            return lookUpIdentifier();
-        case ScanOp::ConvertInteger:
-        case ScanOp::ConversionStatus:
-            return semanticRare(op, r);
-        case ScanOp::KeywordCode:
-            r.result = keyword_;
-            break;
-        case ScanOp::SetValueOne:
-            value_ = {0, 1, 0};
-            break;
-        case ScanOp::OpenSourceFile:
-            return pushSource(true);
-        case ScanOp::PushFileMark:
-            return pushSource(false);
-        case ScanOp::IncludeDepth:
-            r.result = static_cast<walk::Word>(depth_);
-            break;
-        case ScanOp::CloseSourceFile:
+    case ScanOp::AppendChar: append(static_cast<char>(last_)); break;
+    case ScanOp::CollectClass:
+        append(static_cast<char>(last_));
+        runOfClass(r.parameter, true);
+        break;
+    case ScanOp::AppendQuestionMark: append('?'); break;
+    case ScanOp::AppendEscapedChar: append(escaped(last_)); break;
+    case ScanOp::ClearText: textLength_ = 0; break;
+    case ScanOp::SkipClass: runOfClass(r.parameter, false); break;
+    case ScanOp::TestHexLetter: r.result = (last_ >= 'A' && last_ <= 'F') ? 1 : 0; break;
+    case ScanOp::TestEscapeLetter:
+        r.result =
+            (last_ == 'E' || last_ == 'F' || last_ == 'N' || last_ == 'S' || last_ == 'T') ? 1 : 0;
+        break;
+    case ScanOp::DigitValue: r.result = static_cast<walk::Word>(last_ - '0'); break;
+    case ScanOp::EnterIdentifier: return lookUpIdentifier();
+    case ScanOp::ConvertInteger:
+    case ScanOp::ConversionStatus: return semanticRare(op, r);
+    case ScanOp::KeywordCode: r.result = keyword_; break;
+    case ScanOp::SetValueOne: value_ = {0, 1, 0}; break;
+    case ScanOp::OpenSourceFile: return pushSource(true);
+    case ScanOp::PushFileMark: return pushSource(false);
+    case ScanOp::IncludeDepth: r.result = static_cast<walk::Word>(depth_); break;
+    case ScanOp::CloseSourceFile: popSource(); break;
+    case ScanOp::PopFileMark:
+        // A closing file mark closes the innermost file mark; with none open (the main
+        // file or an include on top) there is nothing to close: the mark is ignored.
+        if (depth_ > 1 && !sources_[depth_ - 1].ownsFile) {
             popSource();
-            break;
-        case ScanOp::PopFileMark:
-            // A closing file mark closes the innermost file mark; with none open (the main
-            // file or an include on top) there is nothing to close: the mark is ignored.
-            if (depth_ > 1 && !sources_[depth_ - 1].ownsFile) {
-                popSource();
-                r.result = 1;
-            } else {
-                report(ScanDiag::IllegalChar);
-                r.result = 0;
-            }
-            break;
-        default:
-            break;
+            r.result = 1;
+        } else {
+            report(ScanDiag::IllegalChar);
+            r.result = 0;
+        }
+        break;
+    default: break;
     }
     return walk::Flow::Go;
 }

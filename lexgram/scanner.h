@@ -27,8 +27,8 @@ namespace lexgram {
 
 class Scanner {
 public:
-    static constexpr std::size_t maxText = 127;           // token text, file names
-    static constexpr std::size_t maxDepth = 10;           // source stack
+    static constexpr std::size_t maxText = 127;  // token text, file names
+    static constexpr std::size_t maxDepth = 10;  // source stack
     static constexpr std::size_t maxIncludeDirectory = 99;
     static constexpr std::string_view defaultIncludeDirectory = "/usr/include/varisk/";
 
@@ -77,8 +77,8 @@ public:
     static constexpr bool recovers = false;
     // The operations run most often, most frequent first: each has a handler of its own.
     static constexpr std::array<walk::Word, 6> frequentOperations{
-        ScanOp::SkipClass, ScanOp::CollectClass, ScanOp::EnterIdentifier, ScanOp::KeywordCode,
-        ScanOp::ConvertInteger, ScanOp::ConversionStatus};
+        ScanOp::SkipClass,   ScanOp::CollectClass,   ScanOp::EnterIdentifier,
+        ScanOp::KeywordCode, ScanOp::ConvertInteger, ScanOp::ConversionStatus};
     walk::Word current() const { return class_; }
     // Accepting the current character: a line feed counts the next line (line number + 1), any
     // character but NUL steps on. NUL, the end of the input, stays current. Line feed, NUL and
@@ -152,21 +152,21 @@ private:
         const unsigned char* cursor = nullptr;
         const unsigned char* end = nullptr;  // the NUL after what may be read there
         bool saved = false;                  // in the saved piece
-        std::uint64_t origin = 0;  // in the block: place in the file where a piece began
-                                   // after which only full 127-character pieces came
+        std::uint64_t origin = 0;            // in the block: place in the file where a piece began
+                                             // after which only full 127-character pieces came
     };
 
     struct SourceEntry {
-        int file = 0;             // I/O package file number
-        bool ownsFile = false;    // false for a file mark, which reads on in the same file
-        std::uint8_t block = 0;   // the entry whose block of the file is read (its own, or that
-                                  // of the entry of a file mark's file)
+        int file = 0;            // I/O package file number
+        bool ownsFile = false;   // false for a file mark, which reads on in the same file
+        std::uint8_t block = 0;  // the entry whose block of the file is read (its own, or that
+                                 // of the entry of a file mark's file)
         std::uint8_t nameLength = 0;
         std::array<char, maxText> name{};
         // Saved while a nested file is read:
         std::uint16_t lineNumber = 0;
         Reading reading;
-        LineBuffer line{};        // the rest of a piece, saved by a file mark
+        LineBuffer line{};  // the rest of a piece, saved by a file mark
     };
 
     void append(char c) {
@@ -283,8 +283,8 @@ private:
     std::array<unsigned char, 1 + copySlack> noInput_{};
     const unsigned char* cursor_ = noInput_.data();
     const unsigned char* end_ = noInput_.data() + 1;
-    bool saved_ = false;       // cursor_ is in the top entry's saved piece
-    std::uint64_t origin_ = 0;  // see Reading
+    bool saved_ = false;                        // cursor_ is in the top entry's saved piece
+    std::uint64_t origin_ = 0;                  // see Reading
     std::uint8_t class_ = CharClass::LineFeed;  // reading starts as if after a line feed
     unsigned char last_ = 0;
     std::uint16_t lineNumber_ = 0;
@@ -297,8 +297,8 @@ private:
     std::array<char, maxText + copySlack> text_{};
     std::uint8_t textLength_ = 0;
     TokenValue value_{};
-    std::uint8_t keyword_ = 0;     // keyword code of the identifier just entered
-    bool finished_ = false;        // end of file emitted (or forced by a fatal failure)
+    std::uint8_t keyword_ = 0;  // keyword code of the identifier just entered
+    bool finished_ = false;     // end of file emitted (or forced by a fatal failure)
 
     // Source stack and settings.
     std::array<SourceEntry, maxDepth> sources_{};

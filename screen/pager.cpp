@@ -50,9 +50,7 @@ private:
     std::size_t position_ = 0;
 };
 
-bool endsPaging(unsigned char key) {
-    return key == 'q' || key == keys::del || key == keys::escape;
-}
+bool endsPaging(unsigned char key) { return key == 'q' || key == keys::del || key == keys::escape; }
 
 }  // namespace
 

@@ -39,15 +39,9 @@ void Terminal::writeChar(char ch) {
         ++row_;
         column_ = 0;
         break;
-    case '\r':
-        column_ = 0;
-        break;
-    case '\b':
-        --column_;
-        break;
-    default:
-        writeGlyph(ch);
-        return;
+    case '\r': column_ = 0; break;
+    case '\b': --column_; break;
+    default: writeGlyph(ch); return;
     }
     biosSetCursor();
 }
@@ -113,9 +107,7 @@ bios::KeyWord Terminal::waitKeyWord() {
 }
 
 // A key word of 0 is Ctrl-Break; a character code of 3 is Ctrl-C.
-static bool isInterruptKey(bios::KeyWord word) {
-    return word == 0 || (word & 0xFF) == 3;
-}
+static bool isInterruptKey(bios::KeyWord word) { return word == 0 || (word & 0xFF) == 3; }
 
 unsigned char Terminal::getKey() {
     const bios::KeyWord word = waitKeyWord();

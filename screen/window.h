@@ -31,9 +31,9 @@ constexpr int separatorRow = windowRows;                            // 21
 constexpr int commandRow = windowRows + 1;                          // 22
 constexpr int messageRow = windowRows + 2;                          // 23
 constexpr int lastRow = windowRows + 3;                             // 24
-constexpr int textColumn = 2;       // first screen column of a line's text
-constexpr int shownText = 77;       // characters of a line the window shows
-constexpr int messageWidth = 79;    // characters of a message on one message row
+constexpr int textColumn = 2;     // first screen column of a line's text
+constexpr int shownText = 77;     // characters of a line the window shows
+constexpr int messageWidth = 79;  // characters of a message on one message row
 constexpr int separatorLength = 79;
 static_assert(lastRow == screenRows - 1, "the message rows end the screen");
 static_assert(textColumn + shownText == 79, "a line's text ends in column 78");
@@ -43,7 +43,7 @@ inline constexpr std::string_view hitReturnText = " [Hit return to continue] ";
 
 // One colour scheme: colour numbers for the terminal layer's setColour.
 struct ColourScheme {
-    int frame;    // marker column and separator
+    int frame;  // marker column and separator
     int text;
     int message;  // error messages on the command row
 };
@@ -59,7 +59,7 @@ constexpr int startingColourScheme = 1;
 
 // The display characters, each one character of the PC character set.
 struct DisplayCharacters {
-    char border;         // marker column of ordinary rows and of rows past the end
+    char border;  // marker column of ordinary rows and of rows past the end
     char currentMarker;
     char messageMarker;  // the line has compiler messages
     char markMarker;     // the line is marked
@@ -81,7 +81,7 @@ public:
     // line moved by less than a window, a full redraw otherwise; rows of unchanged lines are
     // not rewritten.
     void updateWindow();
-    void redrawAll();  // drawFrame, resetWindow, updateWindow (Ctrl-R)
+    void redrawAll();         // drawFrame, resetWindow, updateWindow (Ctrl-R)
     void nextColourScheme();  // Alt-C
 
     void showCurrentLine();    // after the current line's text or markers changed

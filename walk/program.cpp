@@ -6,11 +6,11 @@
 namespace walk {
 
 std::string_view opcodeName(Word code) {
-  static constexpr std::array<std::string_view, firstSemantic> names = {
-      "Call",        "Return",       "EndChoiceRule", "JumpBack", "JumpForward",
-      "Input",       "InputAny",     "InputChoice",   "Emit",     "Error",
-      "Choice",      "EndChoice",    "SetParameter",  "SetResult"};
-  return code < firstSemantic ? names[code] : std::string_view{};
+    static constexpr std::array<std::string_view, firstSemantic> names = {
+        "Call",   "Return",    "EndChoiceRule", "JumpBack", "JumpForward",
+        "Input",  "InputAny",  "InputChoice",   "Emit",     "Error",
+        "Choice", "EndChoice", "SetParameter",  "SetResult"};
+    return code < firstSemantic ? names[code] : std::string_view{};
 }
 
 }  // namespace walk

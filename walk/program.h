@@ -15,20 +15,20 @@ using Word = std::uint16_t;
 // The instruction codes common to every machine instance; 14 and up are the instance's
 // semantic operations.
 enum class Opcode : Word {
-  Call = 0,           // operand: absolute index of the rule
-  Return = 1,
-  EndChoiceRule = 2,  // marker after the last Return of a rule that ends by setting a result
-  JumpBack = 3,       // operand b: continue at (operand index) - b
-  JumpForward = 4,    // operand f: continue at (operand index) + f
-  Input = 5,          // operand: expected value
-  InputAny = 6,
-  InputChoice = 7,    // operand: choice-table offset from the operand index
-  Emit = 8,           // operand: output value
-  Error = 9,          // operand: diagnostic code
-  Choice = 10,        // operand: choice-table offset; key is the result register
-  EndChoice = 11,     // marker: default path of a Choice without otherwise
-  SetParameter = 12,  // operand: value
-  SetResult = 13,     // operand: value
+    Call = 0,  // operand: absolute index of the rule
+    Return = 1,
+    EndChoiceRule = 2,  // marker after the last Return of a rule that ends by setting a result
+    JumpBack = 3,       // operand b: continue at (operand index) - b
+    JumpForward = 4,    // operand f: continue at (operand index) + f
+    Input = 5,          // operand: expected value
+    InputAny = 6,
+    InputChoice = 7,    // operand: choice-table offset from the operand index
+    Emit = 8,           // operand: output value
+    Error = 9,          // operand: diagnostic code
+    Choice = 10,        // operand: choice-table offset; key is the result register
+    EndChoice = 11,     // marker: default path of a Choice without otherwise
+    SetParameter = 12,  // operand: value
+    SetResult = 13,     // operand: value
 };
 
 inline constexpr Word firstSemantic = 14;
@@ -36,41 +36,46 @@ inline constexpr Word errorToken = 0xFFFF;  // the parser's current token while 
 
 // Whether the instruction with this code is followed by an operand word.
 constexpr bool hasOperand(Word code) {
-  switch (static_cast<Opcode>(code)) {
-    case Opcode::Call: case Opcode::JumpBack: case Opcode::JumpForward: case Opcode::Input:
-    case Opcode::InputChoice: case Opcode::Emit: case Opcode::Error: case Opcode::Choice:
-    case Opcode::SetParameter: case Opcode::SetResult:
-      return true;
-    default:
-      return false;
-  }
+    switch (static_cast<Opcode>(code)) {
+    case Opcode::Call:
+    case Opcode::JumpBack:
+    case Opcode::JumpForward:
+    case Opcode::Input:
+    case Opcode::InputChoice:
+    case Opcode::Emit:
+    case Opcode::Error:
+    case Opcode::Choice:
+    case Opcode::SetParameter:
+    case Opcode::SetResult: return true;
+    default: return false;
+    }
 }
 
 // Name of instruction 0..13, or empty for a semantic operation.
 std::string_view opcodeName(Word code);
 
 struct RuleName {
-  std::string_view name;
-  Word index;  // first instruction of the rule
+    std::string_view name;
+    Word index;  // first instruction of the rule
 };
 
 struct OpName {
-  Word code;
-  std::string_view name;
+    Word code;
+    std::string_view name;
 };
 
 // One named value of a names group (also what the generated headers list per group).
 struct NamedValue {
-  std::string_view name;
-  Word value;
-  std::string_view alias;  // the quoted spelling given in the names file, or empty
+    std::string_view name;
+    Word value;
+    std::string_view alias;  // the quoted spelling given in the names file, or empty
 };
 
 struct Program {
-  std::string_view name;
-  std::span<const Word> words;
-  std::span<const RuleName> rules;  // in index order; the first is the main rule at 0
-  std::span<const OpName> ops;      // semantic operations known to the source
+    std::string_view name;
+    std::span<const Word> words;
+    std::span<const RuleName> rules;  // in index order; the first is the main rule at 0
+    std::span<const OpName> ops;      // semantic operations known to the source
 };
 
 }  // namespace walk

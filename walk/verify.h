@@ -13,13 +13,13 @@
 namespace walk {
 
 struct Verdict {
-  bool ok = true;
-  std::size_t index = 0;  // the instruction at fault (one inside the program)
-  std::string what;       // what is wrong, for a test or a debugging session
-  Word highestCode = 0;  // the highest opcode of a reachable instruction
-  // When ok: the indexes of the reachable instructions, in ascending order (the machine
-  // decodes these).
-  std::vector<std::size_t> instructions;
+    bool ok = true;
+    std::size_t index = 0;  // the instruction at fault (one inside the program)
+    std::string what;       // what is wrong, for a test or a debugging session
+    Word highestCode = 0;   // the highest opcode of a reachable instruction
+    // When ok: the indexes of the reachable instructions, in ascending order (the machine
+    // decodes these).
+    std::vector<std::size_t> instructions;
 };
 
 Verdict verify(const Program& program);

@@ -31,8 +31,10 @@ int main(int argc, char** argv) {
     FILE* ids = std::fopen(argv[2], "wb");
     if (ids == nullptr) return 1;
     for (int k = 0; k < 1201; ++k) {
-        if (k % 3 == 2) std::fputs("\r\n", ids);
-        else std::fprintf(ids, "name%d\r\n", k);
+        if (k % 3 == 2)
+            std::fputs("\r\n", ids);
+        else
+            std::fprintf(ids, "name%d\r\n", k);
     }
     std::fclose(ids);
 

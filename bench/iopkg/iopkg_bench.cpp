@@ -4,11 +4,11 @@
 //   and to a file. Run: iopkg_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "iopkg/iopkg.h"
 
@@ -27,7 +27,8 @@ std::string lines(bool crlf) {
     while (text.size() < inputSize) {
         state = state * 1103515245u + 12345u;
         const std::size_t length = (state >> 8) % 80;
-        for (std::size_t i = 0; i < length; ++i) text += static_cast<char>(i % 7 == 6 ? ' ' : 'a' + (i + state) % 26);
+        for (std::size_t i = 0; i < length; ++i)
+            text += static_cast<char>(i % 7 == 6 ? ' ' : 'a' + (i + state) % 26);
         if (length % 5 == 0) text += "#42";
         text += crlf ? "\r\n" : "\n";
     }
@@ -56,7 +57,8 @@ public:
 private:
     void write(const char* name, const std::string& text) {
         FILE* f = std::fopen(path(name).c_str(), "wb");
-        if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size()) std::abort();
+        if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size())
+            std::abort();
         std::fclose(f);
     }
     fs::path dir_;
@@ -94,7 +96,8 @@ void readChars(benchmark::State& state, const std::string& name, Kind kind) {
 
 // Writes inputSize bytes per iteration through `put`; bytes counted are those handed in.
 template <typename Put>
-void writeAll(benchmark::State& state, const std::string& name, Kind kind, std::size_t step, Put put) {
+void writeAll(benchmark::State& state, const std::string& name, Kind kind, std::size_t step,
+              Put put) {
     iopkg::IoPackage io;
     for (auto _ : state) {
         const int file = io.openNamed(name, Mode::write, kind);
@@ -108,27 +111,41 @@ void writeAll(benchmark::State& state, const std::string& name, Kind kind, std::
 
 int main(int argc, char** argv) {
     const Inputs inputs;
-    const std::string lf = inputs.path("lf.txt"), crlf = inputs.path("crlf.txt"), out = inputs.path("out");
+    const std::string lf = inputs.path("lf.txt"), crlf = inputs.path("crlf.txt"),
+                      out = inputs.path("out");
     const std::string& line = inputs.line();
     const std::string& piece = inputs.piece();
 
-    benchmark::RegisterBenchmark("getLine/text/LF", [&](benchmark::State& s) { readLines(s, lf, Kind::text); });
-    benchmark::RegisterBenchmark("getLine/text/CRLF", [&](benchmark::State& s) { readLines(s, crlf, Kind::text); });
-    benchmark::RegisterBenchmark("getLine/binary", [&](benchmark::State& s) { readLines(s, lf, Kind::binary); });
-    benchmark::RegisterBenchmark("getChar/text/LF", [&](benchmark::State& s) { readChars(s, lf, Kind::text); });
-    benchmark::RegisterBenchmark("getChar/text/CRLF", [&](benchmark::State& s) { readChars(s, crlf, Kind::text); });
-    benchmark::RegisterBenchmark("getChar/binary", [&](benchmark::State& s) { readChars(s, lf, Kind::binary); });
-    for (const auto& [target, label] : {std::pair{std::string("nul"), "nul"}, std::pair{out, "file"}}) {
+    benchmark::RegisterBenchmark("getLine/text/LF",
+                                 [&](benchmark::State& s) { readLines(s, lf, Kind::text); });
+    benchmark::RegisterBenchmark("getLine/text/CRLF",
+                                 [&](benchmark::State& s) { readLines(s, crlf, Kind::text); });
+    benchmark::RegisterBenchmark("getLine/binary",
+                                 [&](benchmark::State& s) { readLines(s, lf, Kind::binary); });
+    benchmark::RegisterBenchmark("getChar/text/LF",
+                                 [&](benchmark::State& s) { readChars(s, lf, Kind::text); });
+    benchmark::RegisterBenchmark("getChar/text/CRLF",
+                                 [&](benchmark::State& s) { readChars(s, crlf, Kind::text); });
+    benchmark::RegisterBenchmark("getChar/binary",
+                                 [&](benchmark::State& s) { readChars(s, lf, Kind::binary); });
+    for (const auto& [target, label] :
+         {std::pair{std::string("nul"), "nul"}, std::pair{out, "file"}}) {
         const std::string to = target;
-        benchmark::RegisterBenchmark(("putString/text/line/" + std::string(label)).c_str(), [&, to](benchmark::State& s) {
-            writeAll(s, to, Kind::text, line.size(), [&](iopkg::IoPackage& io, int f) { io.putString(f, line); });
-        });
-        benchmark::RegisterBenchmark(("putString/text/8K/" + std::string(label)).c_str(), [&, to](benchmark::State& s) {
-            writeAll(s, to, Kind::text, piece.size(), [&](iopkg::IoPackage& io, int f) { io.putString(f, piece); });
-        });
-        benchmark::RegisterBenchmark(("putString/binary/8K/" + std::string(label)).c_str(), [&, to](benchmark::State& s) {
-            writeAll(s, to, Kind::binary, piece.size(), [&](iopkg::IoPackage& io, int f) { io.putString(f, piece); });
-        });
+        benchmark::RegisterBenchmark(
+            ("putString/text/line/" + std::string(label)).c_str(), [&, to](benchmark::State& s) {
+                writeAll(s, to, Kind::text, line.size(),
+                         [&](iopkg::IoPackage& io, int f) { io.putString(f, line); });
+            });
+        benchmark::RegisterBenchmark(
+            ("putString/text/8K/" + std::string(label)).c_str(), [&, to](benchmark::State& s) {
+                writeAll(s, to, Kind::text, piece.size(),
+                         [&](iopkg::IoPackage& io, int f) { io.putString(f, piece); });
+            });
+        benchmark::RegisterBenchmark(
+            ("putString/binary/8K/" + std::string(label)).c_str(), [&, to](benchmark::State& s) {
+                writeAll(s, to, Kind::binary, piece.size(),
+                         [&](iopkg::IoPackage& io, int f) { io.putString(f, piece); });
+            });
     }
     benchmark::RegisterBenchmark("putChar/text/nul", [&](benchmark::State& s) {
         writeAll(s, "nul", Kind::text, line.size(), [&](iopkg::IoPackage& io, int f) {
@@ -136,7 +153,8 @@ int main(int argc, char** argv) {
         });
     });
     benchmark::RegisterBenchmark("putWord/binary/nul", [&](benchmark::State& s) {
-        writeAll(s, "nul", Kind::binary, 2, [](iopkg::IoPackage& io, int f) { io.putWord(f, 0x1234); });
+        writeAll(s, "nul", Kind::binary, 2,
+                 [](iopkg::IoPackage& io, int f) { io.putWord(f, 0x1234); });
     });
 
     benchmark::Initialize(&argc, argv);

@@ -12,8 +12,7 @@ namespace {
 
 constexpr int nameCycle = 110;  // 6 names per module index + the shared ones stay below 800
 
-std::string unit(int n, char tag)
-{
+std::string unit(int n, char tag) {
     std::string k = std::string(1, tag) + std::to_string(n % nameCycle);
     std::string prev = std::string(1, tag) + std::to_string((n + nameCycle - 1) % nameCycle);
     std::string s;
@@ -23,16 +22,20 @@ std::string unit(int n, char tag)
     s += "    var flags : set of 0 .. 15; var next : ^t" + k + " end record;\n";
     s += "var m" + k + " : module exports (p" + k + ", f" + k + ", g" + k + ");\n";
     s += "  var g" + k + " : signedint := c" + k + " + 1; var h" + k + " : boolean := false;\n";
-    s += "  procedure p" + k + "(a : signedint, var b : t" + k + ", text : array 1 .. parameter of char) =\n";
+    s += "  procedure p" + k + "(a : signedint, var b : t" + k +
+         ", text : array 1 .. parameter of char) =\n";
     s += "    begin var i : signedint := 0; var ok : boolean; const limit := 100;\n";
     s += "      i := a + b.count * 3 - c" + k + " + (a - 1) * (a + 1) div 7 mod 5;\n";
-    s += "      if i > 10 and not ok or h" + k + " -> i < 20 then b.name(1) := $a; b.name(2) := $$N\n";
+    s += "      if i > 10 and not ok or h" + k +
+         " -> i < 20 then b.name(1) := $a; b.name(2) := $$N\n";
     s += "      elseif i <= 0 or i = 5 then g" + k + " := i div 2 mod 7; h" + k + " := true\n";
     s += "      else i := -i; text(1) := chr(ord($0) + i mod 10); ok := i not in b.flags end if;\n";
-    s += "      loop exit when i >= limit; i := i + ord(b.name(2)) + long(i) + signedint.size; end loop;\n";
+    s += "      loop exit when i >= limit; i := i + ord(b.name(2)) + long(i) + signedint.size; end "
+         "loop;\n";
     s += "      case i mod 4 of 0, 1 => ok := true; b.count := b.count + 1 end 0;\n";
     s += "        2 => ok := false; b.next := b.next end 2;\n";
-    s += "        otherwise => ok := i >= 3; p" + prev + "(i, b, 'a string $N with $'quotes$'') end case;\n";
+    s += "        otherwise => ok := i >= 3; p" + prev +
+         "(i, b, 'a string $N with $'quotes$'') end case;\n";
     s += "      begin var j : signedint := i * 2; assert(j >= 0); g" + k + " := j end;\n";
     s += "      return end p" + k + ";\n";
     s += "  function f" + k + "(x : signedint, y : longint) returns r : signedint =\n";
@@ -45,8 +48,7 @@ std::string unit(int n, char tag)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: lexgram_bench_gen OUT BYTES [TAG]\n");
         return 2;
@@ -64,8 +66,7 @@ int main(int argc, char** argv)
         std::string s = unit(n, tag);
         std::fputs(s.c_str(), out);
         written += static_cast<long>(s.size());
-        for (char c : s)
-            lines += c == '\n';
+        for (char c : s) lines += c == '\n';
     }
     std::fclose(out);
     std::printf("%s: %ld bytes, %ld lines\n", argv[1], written, lines);

@@ -61,7 +61,9 @@ std::vector<walk::Word> shuffled() {
 }
 
 void BM_Steps(benchmark::State& state) { run(state, walkbench::steps::stepsTable, cycle(), 1); }
-void BM_ChooseCycle(benchmark::State& state) { run(state, walkbench::choose::chooseTable, cycle(), 3); }
+void BM_ChooseCycle(benchmark::State& state) {
+    run(state, walkbench::choose::chooseTable, cycle(), 3);
+}
 void BM_ChooseRandom(benchmark::State& state) {
     run(state, walkbench::choose::chooseTable, shuffled(), 3);
 }

@@ -29,7 +29,10 @@ public:
     // Rows top..bottom moved by `count` rows (up when count > 0, down when count < 0); the
     // screen already holds the result. Lets a terminal scroll instead of redrawing the rows.
     virtual void rowsScrolled(const TextScreen& screen, int top, int bottom, int count) {
-        (void)screen; (void)top; (void)bottom; (void)count;
+        (void)screen;
+        (void)top;
+        (void)bottom;
+        (void)count;
     }
 
     // Around a child program that uses the console: give the host terminal back, then take it

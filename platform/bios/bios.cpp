@@ -34,8 +34,8 @@ void Bios::record(std::uint8_t interrupt, const Registers& regs) {
 }
 
 void Bios::writeCells(std::uint8_t ch, std::uint8_t attr, int count) {
-    if (screen_.cursorRow < 0 || screen_.cursorRow >= TextScreen::rows || screen_.cursorColumn < 0 ||
-        screen_.cursorColumn >= TextScreen::columns) {
+    if (screen_.cursorRow < 0 || screen_.cursorRow >= TextScreen::rows ||
+        screen_.cursorColumn < 0 || screen_.cursorColumn >= TextScreen::columns) {
         return;
     }
     int start = screen_.cursorRow * TextScreen::columns + screen_.cursorColumn;
@@ -142,17 +142,12 @@ void Bios::pcVideo(Registers& regs) {
         break;
     case 0x05:  // select display page: page 0 is the only one
         break;
-    case 0x06:
-        scrollWindow(regs, true);
-        break;
-    case 0x07:
-        scrollWindow(regs, false);
-        break;
+    case 0x06: scrollWindow(regs, true); break;
+    case 0x07: scrollWindow(regs, false); break;
     case 0x09:  // write AL with attribute BL, CX times
         writeCells(regs.al, low(regs.bx), regs.cx);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -181,8 +176,7 @@ void Bios::tiVideo(Registers& regs) {
     case 0x16:  // set attribute
         tiAttribute_ = low(regs.bx);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -205,8 +199,7 @@ void Bios::keyboard(Registers& regs) {
             regs.ah = keyScan(*pendingKey_);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

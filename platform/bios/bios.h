@@ -40,10 +40,10 @@ class Bios {
 public:
     explicit Bios(Backend& backend);
 
-    void pcVideo(Registers& regs);      // interrupt 10h
-    void pcKeyboard(Registers& regs);   // interrupt 16h
-    void tiVideo(Registers& regs);      // interrupt 49h
-    void tiKeyboard(Registers& regs);   // interrupt 4Ah
+    void pcVideo(Registers& regs);     // interrupt 10h
+    void pcKeyboard(Registers& regs);  // interrupt 16h
+    void tiVideo(Registers& regs);     // interrupt 49h
+    void tiKeyboard(Registers& regs);  // interrupt 4Ah
 
     TextScreen& screen() { return screen_; }
     const TextScreen& screen() const { return screen_; }

@@ -36,8 +36,10 @@ constexpr short pcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR
 // (and keys may be being read raw), the modes curses saved at the start put back.
 void restoreTerminal() {
     if (stdscr == nullptr) return;
-    if (!isendwin()) endwin();
-    else reset_shell_mode();
+    if (!isendwin())
+        endwin();
+    else
+        reset_shell_mode();
 }
 
 void restoreTerminalAndDie(int signal) {
@@ -56,14 +58,16 @@ bool keyboardEnded() {
     if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
     // Devices that cannot count their input (the null device) are at their end when readable.
     int waiting = 0;
-    return (in.revents & POLLIN) != 0 && (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0);
+    return (in.revents & POLLIN) != 0 &&
+           (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0);
 }
 
 // The glyphs need a UTF-8 character type; a host without a UTF-8 locale gets C.UTF-8.
 void useUtf8Locale() {
     std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
-    if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 std::uint32_t cellValue(std::uint8_t ch, std::uint8_t pcAttribute) {
@@ -81,7 +85,8 @@ ConsoleBackend::ConsoleBackend() {
         std::exit(1);
     }
     std::atexit(restoreTerminalAtExit);
-    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) std::signal(signal, restoreTerminalAndDie);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+        std::signal(signal, restoreTerminalAndDie);
 
     raw();
     noecho();
@@ -145,7 +150,9 @@ int ConsoleBackend::cellAttributes(std::uint8_t pcAttribute, short& pair) {
     return attrs;
 }
 
-bool ConsoleBackend::tooSmall() const { return LINES < TextScreen::rows || COLS < TextScreen::columns; }
+bool ConsoleBackend::tooSmall() const {
+    return LINES < TextScreen::rows || COLS < TextScreen::columns;
+}
 
 void ConsoleBackend::showNotice() {
     werase(stdscr);
@@ -263,8 +270,10 @@ KeyWord ConsoleBackend::waitKey(const TextScreen& screen) {
         printChangedRows(screen);
         for (;;) {
             if (!queued_.empty()) break;
-            if (std::optional<KeyWord> key = readReleasedKey(true)) queued_.push_back(*key);
-            else if (keyboardEnded()) endForLostKeyboard();
+            if (std::optional<KeyWord> key = readReleasedKey(true))
+                queued_.push_back(*key);
+            else if (keyboardEnded())
+                endForLostKeyboard();
         }
         KeyWord key = queued_.front();
         queued_.pop_front();
@@ -291,15 +300,18 @@ bool ConsoleBackend::keyWaiting() {
     if (!queued_.empty()) return true;
     if (released_) {
         if (std::optional<KeyWord> key = readReleasedKey(false)) queued_.push_back(*key);
-    } else if (std::optional<KeyWord> key = readCursesKey(false); key && !tooSmall() && !noticeShown_) {
+    } else if (std::optional<KeyWord> key = readCursesKey(false);
+               key && !tooSmall() && !noticeShown_) {
         queued_.push_back(*key);
     }
     return !queued_.empty();
 }
 
 void ConsoleBackend::endForLostKeyboard() {
-    if (released_) shellTerminal();
-    else endwin();
+    if (released_)
+        shellTerminal();
+    else
+        endwin();
     std::fprintf(stderr, "%s\n", keyboardEndedNotice);
     std::exit(1);
 }
@@ -366,7 +378,8 @@ void ConsoleBackend::printChangedRows(const TextScreen& screen) {
 void ConsoleBackend::rawTerminal() {
     if (rawNow_) return;
     termios modes = shellModes_;
-    modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    modes.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;

@@ -73,7 +73,7 @@ private:
 
     ::screen* terminal_ = nullptr;
     std::array<std::uint32_t, cells> shown_{};  // what the curses screen holds, per cell
-    std::array<short, 128> pairs_{};           // colour pair per (foreground 0-15, background)
+    std::array<short, 128> pairs_{};            // colour pair per (foreground 0-15, background)
     short nextPair_ = 1;
     bool colours_ = false;
     bool brightColours_ = false;

@@ -17,14 +17,14 @@ std::optional<KeyWord> controlSequence(const std::string& body) {
         KeyWord key;
     };
     static constexpr Sequence sequences[] = {
-        {"[A", key::up},     {"[B", key::down},     {"[C", key::right},   {"[D", key::left},
-        {"OA", key::up},     {"OB", key::down},     {"OC", key::right},   {"OD", key::left},
-        {"OP", key::f1},     {"OQ", key::f2},       {"OR", key::f3},      {"OS", key::f4},
-        {"[11~", key::f1},   {"[12~", key::f2},     {"[13~", key::f3},    {"[14~", key::f4},
-        {"[[A", key::f1},    {"[[B", key::f2},      {"[[C", key::f3},     {"[[D", key::f4},
-        {"[2~", key::ins},   {"[3~", key::del},     {"[H", key::home},    {"[F", key::end},
-        {"OH", key::home},   {"OF", key::end},      {"[1~", key::home},   {"[4~", key::end},
-        {"[7~", key::home},  {"[8~", key::end},     {"[5~", key::pageUp}, {"[6~", key::pageDown},
+        {"[A", key::up},    {"[B", key::down}, {"[C", key::right},   {"[D", key::left},
+        {"OA", key::up},    {"OB", key::down}, {"OC", key::right},   {"OD", key::left},
+        {"OP", key::f1},    {"OQ", key::f2},   {"OR", key::f3},      {"OS", key::f4},
+        {"[11~", key::f1},  {"[12~", key::f2}, {"[13~", key::f3},    {"[14~", key::f4},
+        {"[[A", key::f1},   {"[[B", key::f2},  {"[[C", key::f3},     {"[[D", key::f4},
+        {"[2~", key::ins},  {"[3~", key::del}, {"[H", key::home},    {"[F", key::end},
+        {"OH", key::home},  {"OF", key::end},  {"[1~", key::home},   {"[4~", key::end},
+        {"[7~", key::home}, {"[8~", key::end}, {"[5~", key::pageUp}, {"[6~", key::pageDown},
     };
     for (const Sequence& s : sequences) {
         if (body == s.body) return s.key;
@@ -51,7 +51,10 @@ std::optional<KeyWord> afterEscape(const ByteSource& next) {
 }
 
 std::optional<KeyWord> utf8Character(int lead, const ByteSource& next) {
-    int extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    int extra = (lead & 0xE0) == 0xC0   ? 1
+                : (lead & 0xF0) == 0xE0 ? 2
+                : (lead & 0xF8) == 0xF0 ? 3
+                                        : -1;
     if (extra < 0) return std::nullopt;
     char32_t glyph = static_cast<char32_t>(lead & (0x3F >> extra));
     for (int i = 0; i < extra; ++i) {

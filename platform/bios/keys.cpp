@@ -44,7 +44,8 @@ KeyWord keyForCharacter(std::uint8_t character) {
     if (std::isalpha(character) && character < 128) {
         return keyWord(character, letterScan[std::tolower(character) - 'a']);
     }
-    if (character >= 32 && character <= 126) return keyWord(character, printableScan[character - 32]);
+    if (character >= 32 && character <= 126)
+        return keyWord(character, printableScan[character - 32]);
     return keyWord(character, 0);
 }
 

@@ -16,11 +16,21 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 16> namedKeys = {{
-    {"<Enter>", key::enter}, {"<Esc>", key::escape}, {"<Tab>", key::tab},
-    {"<BS>", key::backspace}, {"<Del>", key::del},   {"<Ins>", key::ins},
-    {"<Up>", key::up},       {"<Down>", key::down},  {"<Left>", key::left},
-    {"<Right>", key::right}, {"<F1>", key::f1},      {"<F2>", key::f2},
-    {"<F3>", key::f3},       {"<F4>", key::f4},      {"<Alt-c>", key::altC},
+    {"<Enter>", key::enter},
+    {"<Esc>", key::escape},
+    {"<Tab>", key::tab},
+    {"<BS>", key::backspace},
+    {"<Del>", key::del},
+    {"<Ins>", key::ins},
+    {"<Up>", key::up},
+    {"<Down>", key::down},
+    {"<Left>", key::left},
+    {"<Right>", key::right},
+    {"<F1>", key::f1},
+    {"<F2>", key::f2},
+    {"<F3>", key::f3},
+    {"<F4>", key::f4},
+    {"<Alt-c>", key::altC},
     {"<lt>", keyWord('<', 0x33)},
 }};
 

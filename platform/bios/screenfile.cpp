@@ -10,14 +10,16 @@ namespace bios {
 std::string formatScreenFile(const TextScreen& screen) {
     static constexpr char hex[] = "0123456789abcdef";
     std::string out;
-    out.reserve(TextScreen::rows * (TextScreen::columns * 3 + 1 + TextScreen::columns * 2 + 1) + 16);
+    out.reserve(TextScreen::rows * (TextScreen::columns * 3 + 1 + TextScreen::columns * 2 + 1) +
+                16);
     for (int row = 0; row < TextScreen::rows; ++row) {
         for (int column = 0; column < TextScreen::columns; ++column) {
             appendUtf8(out, pcGlyph(screen.charAt(row, column)));
         }
         out += '\n';
     }
-    out += "cursor " + std::to_string(screen.cursorRow) + " " + std::to_string(screen.cursorColumn) + "\n";
+    out += "cursor " + std::to_string(screen.cursorRow) + " " +
+           std::to_string(screen.cursorColumn) + "\n";
     for (int row = 0; row < TextScreen::rows; ++row) {
         for (int column = 0; column < TextScreen::columns; ++column) {
             std::uint8_t attr = screen.attrAt(row, column);

@@ -2,15 +2,15 @@
 // No shell is involved: the words go to the program as they are.
 #include "platform/dos/child.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/dos/files.h"
 #include "platform/dos/names.h"
@@ -133,8 +133,10 @@ int spawnAndWait(const std::string& path, const CommandLine& command, const Redi
             do {
                 done = ::waitpid(child, &wstatus, 0);
             } while (done < 0 && errno == EINTR);
-            if (done == child && WIFEXITED(wstatus)) status = WEXITSTATUS(wstatus);
-            else if (done == child && WIFSIGNALED(wstatus)) status = 128 + WTERMSIG(wstatus);
+            if (done == child && WIFEXITED(wstatus))
+                status = WEXITSTATUS(wstatus);
+            else if (done == child && WIFSIGNALED(wstatus))
+                status = 128 + WTERMSIG(wstatus);
         }
     }
     posix_spawnattr_destroy(&attributes);
@@ -193,7 +195,8 @@ std::string findProgram(std::string_view dosName) {
     while (!directories.empty()) {
         const std::size_t colon = directories.find(':');
         const std::string_view directory = directories.substr(0, colon);
-        directories = colon == std::string_view::npos ? std::string_view{} : directories.substr(colon + 1);
+        directories =
+            colon == std::string_view::npos ? std::string_view{} : directories.substr(colon + 1);
         if (directory.empty()) continue;  // the current directory was tried first
         for (const std::string& candidate : candidates) {
             std::string full(directory);

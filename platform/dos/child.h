@@ -18,12 +18,12 @@
 namespace dos {
 
 struct CommandLine {
-    std::string program;                // DOS name as written
+    std::string program;  // DOS name as written
     std::vector<std::string> arguments;
-    std::string standardOutput;         // empty: inherited
-    std::string standardError;          // empty: inherited
-    bool errorToOutput = false;         // "2>&1"
-    bool malformed = false;             // a redirection word without its file name
+    std::string standardOutput;  // empty: inherited
+    std::string standardError;   // empty: inherited
+    bool errorToOutput = false;  // "2>&1"
+    bool malformed = false;      // a redirection word without its file name
 };
 
 CommandLine parseCommandLine(std::string_view line);

@@ -1,9 +1,9 @@
 // Disk free space of a drive directory, told in the three 16-bit values of DOS function 36h.
 #include "platform/dos/disk.h"
 
-#include <algorithm>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <algorithm>
 
 #include "platform/dos/names.h"
 
@@ -38,7 +38,8 @@ FreeSpace diskFreeSpace(int drive) {
     struct statvfs system {};
     if (::statvfs(directory.c_str(), &system) != 0) return FreeSpace{};
     const std::uint64_t unit = system.f_frsize != 0 ? system.f_frsize : system.f_bsize;
-    return clampFreeSpace(std::uint64_t{system.f_bavail} * unit, std::uint64_t{system.f_blocks} * unit);
+    return clampFreeSpace(std::uint64_t{system.f_bavail} * unit,
+                          std::uint64_t{system.f_blocks} * unit);
 }
 
 }  // namespace dos

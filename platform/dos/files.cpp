@@ -2,10 +2,10 @@
 // child program sees only the standard handles it is given.
 #include "platform/dos/files.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "platform/dos/names.h"
 

@@ -12,7 +12,7 @@ namespace dos {
 enum class Access { read, write, readWrite };  // write creates or empties the file
 
 int openFile(std::string_view dosName, Access access);  // -1 on failure (also for a directory)
-int createFile(std::string_view dosName);                // create or empty, for writing
+int createFile(std::string_view dosName);               // create or empty, for writing
 bool closeFile(int handle);
 // Reads and writes retry on interruption and partial transfers; they return the byte count
 // (short only at end of file for reads) or -1.
@@ -26,8 +26,8 @@ long long seekFile(int handle, long long offset, SeekFrom from);  // new positio
 
 bool deleteFile(std::string_view dosName);
 bool renameFile(std::string_view from, std::string_view to);  // an existing `to` is replaced
-bool fileExists(std::string_view dosName);                     // a file or directory of that name
-bool makeDirectory(std::string_view dosName);                  // fails when the name exists
+bool fileExists(std::string_view dosName);                    // a file or directory of that name
+bool makeDirectory(std::string_view dosName);                 // fails when the name exists
 
 // Modification time in nanoseconds since the epoch; empty when the file does not exist.
 std::optional<std::int64_t> modificationTime(std::string_view dosName);

@@ -1,9 +1,9 @@
 // The one place where DOS file names become host paths.
 #include "platform/dos/names.h"
 
-#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+#include <cstdlib>
 
 namespace dos {
 

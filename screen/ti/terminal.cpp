@@ -58,8 +58,8 @@ void Terminal::biosScroll(bool up, int topRow, int bottomRow, int count) {
     video_.al = 0;
     video_.dx = static_cast<std::uint16_t>(up ? topRow + count : topRow);
     video_.bx = static_cast<std::uint16_t>(up ? topRow : topRow + count);
-    video_.cx = static_cast<std::uint16_t>((80 << 8) |
-                                           static_cast<std::uint8_t>(bottomRow - topRow - count + 1));
+    video_.cx = static_cast<std::uint16_t>(
+        (80 << 8) | static_cast<std::uint8_t>(bottomRow - topRow - count + 1));
     videoCall();
 }
 

@@ -43,8 +43,10 @@ TEST_F(Drivers, Remove) {
         for (const auto& entry : fs::directory_iterator(dir.path()))
             if (entry.path().filename() != "drives") fs::remove_all(entry.path());
         for (std::string name : c.present) {
-            if (name.back() == '/') fs::create_directory(dir.path() / name.substr(0, name.size() - 1));
-            else scratch::writeAll(dir.path() / name, "x");
+            if (name.back() == '/')
+                fs::create_directory(dir.path() / name.substr(0, name.size() - 1));
+            else
+                scratch::writeAll(dir.path() / name, "x");
         }
         EXPECT_EQ(dos::runProgram(c.line), c.status) << c.line;
         std::vector<std::string> left;
@@ -75,7 +77,8 @@ TEST_F(Drivers, CopyKeepsBytesAndPermissions) {
     fs::permissions(drive("prog.exe"), fs::perms::owner_all);
     EXPECT_EQ(dos::runProgram("cp c:\\prog.exe c:\\tmp\\wn000.exe > nul: 2>&1"), 0);
     EXPECT_TRUE(scratch::readAll(drive("tmp/wn000.exe")) == program);
-    EXPECT_NE(fs::status(drive("tmp/wn000.exe")).permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_NE(fs::status(drive("tmp/wn000.exe")).permissions() & fs::perms::owner_exec,
+              fs::perms::none);
 
     scratch::writeAll(drive("tmp/wn000.exe"), "newer");  // over an existing file
     EXPECT_EQ(dos::runProgram("cp c:\\tmp\\wn000.exe c:\\prog.exe > nul: 2>&1"), 0);
@@ -90,14 +93,10 @@ TEST_F(Drivers, CopyFailures) {
         const char* untouched;  // a file that must keep "source"
     };
     const Case cases[] = {
-        {"cp missing dst 2> err", nullptr},
-        {"cp src nodir\\dst 2> err", "src"},
-        {"cp src src 2> err", "src"},
-        {"cp src .\\src 2> err", "src"},
-        {"cp src 2> err", "src"},
-        {"cp src a b 2> err", "src"},
-        {"cp adir dst 2> err", nullptr},
-        {"cp src adir 2> err", "src"},
+        {"cp missing dst 2> err", nullptr}, {"cp src nodir\\dst 2> err", "src"},
+        {"cp src src 2> err", "src"},       {"cp src .\\src 2> err", "src"},
+        {"cp src 2> err", "src"},           {"cp src a b 2> err", "src"},
+        {"cp adir dst 2> err", nullptr},    {"cp src adir 2> err", "src"},
     };
     for (const Case& c : cases) {
         EXPECT_NE(dos::runProgram(c.line), 0) << c.line;

@@ -90,25 +90,41 @@ TEST_F(CommandLanguage, ReadCommandModes) {
         {"p", "?"},
         {"\x01L", "\x0E"},
         {"\x1B", "\x0E"},
-        {"\x01" "1", "\x0E"},
-        {"\x01" "3", "\xCD"},
+        {"\x01"
+         "1",
+         "\x0E"},
+        {"\x01"
+         "3",
+         "\xCD"},
         {"\x14", "\xCD"},
         {"\x01U", "\xC8"},
-        {"\x01" "c", "\xAE"},
+        {"\x01"
+         "c",
+         "\xAE"},
         {"\x05", "!"},
         {"d", "d"},
         {":\r", "."},
         {"/\r", "/"},
         {":5,$w x\r", "5,$w x"},
-        {"\x03" "3d\r", "3d"},
+        {"\x03"
+         "3d\r",
+         "3d"},
         {"/ab\x1B", "/ab"},
         {":ab\x01U", "ab"},
         {":ab\x08z\r", "az"},
-        {"/\x08" "5\r", "5"},
-        {":a\x01R" "b\r", "a b"},
-        {":a\x01L" "b\r", "b"},
+        {"/\x08"
+         "5\r",
+         "5"},
+        {":a\x01R"
+         "b\r",
+         "a b"},
+        {":a\x01L"
+         "b\r",
+         "b"},
         {":\tx\r", "    x"},
-        {":a\x02" "b\r", "a!b"},
+        {":a\x02"
+         "b\r",
+         "a!b"},
     };
     for (const auto& c : cases) {
         backend.keys = keysFor(c.keys);
@@ -157,24 +173,15 @@ TEST_F(CommandLanguage, RangesAndAddresses) {
         std::string rest;
     };
     const std::vector<Case> cases = {
-        {10, 4, "d", 4, 4, false, "d"},
-        {10, 4, "5d", 5, 5, true, "d"},
-        {10, 4, "5,d", 5, 10, true, "d"},
-        {10, 4, "5,", 5, 10, true, ""},
-        {10, 4, ",d", 1, 10, true, "d"},
-        {10, 4, "$-1p", 9, 9, true, "p"},
-        {10, 4, ".+3", 7, 7, true, ""},
-        {10, 4, "+++", 7, 7, true, ""},
-        {10, 4, "+-", 6, 6, true, ""},
-        {10, 4, "--", 2, 2, true, ""},
-        {10, 2, "-5", 1, 1, true, ""},
-        {10, 4, "0", 1, 1, true, ""},
-        {10, 4, "999999", 10, 10, true, ""},
-        {10, 4, "99999999999999", 10, 10, true, ""},
-        {10, 4, "2,+2w f", 2, 6, true, "w f"},
-        {10, 4, "+2+-x", 8, 8, true, "x"},
-        {0, 0, "5", 0, 0, true, ""},
-        {0, 0, "-", 1, 1, true, ""},
+        {10, 4, "d", 4, 4, false, "d"},        {10, 4, "5d", 5, 5, true, "d"},
+        {10, 4, "5,d", 5, 10, true, "d"},      {10, 4, "5,", 5, 10, true, ""},
+        {10, 4, ",d", 1, 10, true, "d"},       {10, 4, "$-1p", 9, 9, true, "p"},
+        {10, 4, ".+3", 7, 7, true, ""},        {10, 4, "+++", 7, 7, true, ""},
+        {10, 4, "+-", 6, 6, true, ""},         {10, 4, "--", 2, 2, true, ""},
+        {10, 2, "-5", 1, 1, true, ""},         {10, 4, "0", 1, 1, true, ""},
+        {10, 4, "999999", 10, 10, true, ""},   {10, 4, "99999999999999", 10, 10, true, ""},
+        {10, 4, "2,+2w f", 2, 6, true, "w f"}, {10, 4, "+2+-x", 8, 8, true, "x"},
+        {0, 0, "5", 0, 0, true, ""},           {0, 0, "-", 1, 1, true, ""},
     };
     for (const auto& c : cases) {
         ed.store.clear();
@@ -242,8 +249,7 @@ TEST_F(CommandLanguage, MarkingDispatch) {
         ed.window.showError("                        ");
         ed.commandBuffer = c;
         ed.dispatchMarking();
-        EXPECT_NE(row(screen::commandRow).find("?marking ('m' to cancel)"), std::string::npos)
-            << c;
+        EXPECT_NE(row(screen::commandRow).find("?marking ('m' to cancel)"), std::string::npos) << c;
         EXPECT_TRUE(ed.markingMode) << c;
         EXPECT_EQ(ed.commandBuffer, "\x0E") << c << ": a refused command does not end the loop";
     }

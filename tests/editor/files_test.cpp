@@ -2,11 +2,11 @@
 // every failure message, the flag rules, and the sound replacement of written files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "headless.h"
@@ -35,22 +35,25 @@ TEST(Files, RoundTrips) {
     const std::string long300 = std::string(150, 'b') + "+" + std::string(149, 'c');
     const std::string tabFar = std::string(250, 'd') + "\tz";
     const std::vector<Case> cases = {
-        {"canonical DOS text", "\tx\r\n\t    y\r\n z\r\n\r\nend\r\n", "\tx\r\n\t    y\r\n z\r\n\r\nend\r\n", ""},
+        {"canonical DOS text", "\tx\r\n\t    y\r\n z\r\n\r\nend\r\n",
+         "\tx\r\n\t    y\r\n z\r\n\r\nend\r\n", ""},
         {"line feeds and no final end", "a\nb", "a\r\nb\r\n", ""},
         {"mixed ends", "a\r\nb\nc\r\n", "a\r\nb\r\nc\r\n", ""},
         {"tab inside a line", "a\tb\n", "a       b\r\n", ""},
         {"blanks only", "          \n", "\t  \r\n", ""},
         {"split at a blank", blankAt60 + "\n",
-         blankAt60.substr(0, 60) + "\r\n" + blankAt60.substr(60) + "\r\n", "?lines too long (split)"},
+         blankAt60.substr(0, 60) + "\r\n" + blankAt60.substr(60) + "\r\n",
+         "?lines too long (split)"},
         {"letters split after 100", letters130 + "\n",
-         letters130.substr(0, 100) + "\r\n" + letters130.substr(100) + "\r\n", "?lines too long (split)"},
+         letters130.substr(0, 100) + "\r\n" + letters130.substr(100) + "\r\n",
+         "?lines too long (split)"},
         {"longer than 255 loses nothing", long300 + "\n",
          long300.substr(0, 100) + "\r\n" + long300.substr(100, 51) + "\r\n" +
              long300.substr(151, 100) + "\r\n" + long300.substr(251) + "\r\n",
          "?lines too long (split)"},
         {"tab past column 255", tabFar + "\n",
-         tabFar.substr(0, 100) + "\r\n" + tabFar.substr(100, 100) + "\r\n" + tabFar.substr(200, 50) +
-             "      z\r\n",
+         tabFar.substr(0, 100) + "\r\n" + tabFar.substr(100, 100) + "\r\n" +
+             tabFar.substr(200, 50) + "      z\r\n",
          "?lines too long (split)"},
         {"empty file", "", "", ""},
     };
@@ -123,12 +126,12 @@ TEST(Files, ModifiedFlagRules) {
     const std::vector<Case> cases = {
         {"q", false},
         {":r a.hv<Enter>q", true},
-        {":r missing.hv<Enter>q", false},            // nothing read, nothing changed
+        {":r missing.hv<Enter>q", false},  // nothing read, nothing changed
         {":f b.hv<Enter>q", true},
         {":r a.hv<Enter>:1,2w c.hv<Enter>q", true},  // a partial write keeps the flag
         {":r a.hv<Enter>:w c.hv<Enter>q", false},
         {":r a.hv<Enter>:w nodir\\c.hv<Enter>q", true},
-        {":r a.hv<Enter>:e b.hv<Enter>q", false},     // a refused edit clears it
+        {":r a.hv<Enter>:e b.hv<Enter>q", false},  // a refused edit clears it
     };
     for (const auto& c : cases) {
         const Screen s = tree.run("pcwen", {"a.hv"}, c.keys);
@@ -176,7 +179,8 @@ TEST(Files, WriteReplacesSafely) {
 
     // A write that fails part way (the file size limit) keeps the old file and the flag.
     std::string big;
-    for (int i = 0; i < 2000; ++i) big += "a fairly ordinary line of text " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 2000; ++i)
+        big += "a fairly ordinary line of text " + std::to_string(i) + "\r\n";
     tree.write("big.hv", big);
     const Screen s = tree.run("pcwen", {"a.hv"}, ":r big.hv<Enter>:w<Enter>q", {}, 30000);
     EXPECT_TRUE(showsError(s, "?no write")) << s.dump();

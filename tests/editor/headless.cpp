@@ -1,14 +1,14 @@
 // The headless harness: a temporary drive tree and a fork/exec of the program (no shell).
 #include "headless.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace editor::testing {
 
@@ -85,9 +85,12 @@ Screen DriveTree::run(const std::string& program, const std::vector<std::string>
     std::ofstream(keyFile, std::ios::binary) << keys;
     fs::remove(screenFile);
 
-    std::vector<std::string> env = {
-        "HVDRIVES=" + root_ + "/drives", "WENKEYS=" + keyFile, "WENSCREEN=" + screenFile,
-        "PATH=" + binDirectory() + ":/usr/bin:/bin", "HOME=" + root_, "TERM=dumb"};
+    std::vector<std::string> env = {"HVDRIVES=" + root_ + "/drives",
+                                    "WENKEYS=" + keyFile,
+                                    "WENSCREEN=" + screenFile,
+                                    "PATH=" + binDirectory() + ":/usr/bin:/bin",
+                                    "HOME=" + root_,
+                                    "TERM=dumb"};
     env.insert(env.end(), environment.begin(), environment.end());
     std::vector<std::string> args = {program[0] == '/' ? program : binDirectory() + "/" + program};
     args.insert(args.end(), arguments.begin(), arguments.end());
@@ -102,7 +105,8 @@ Screen DriveTree::run(const std::string& program, const std::vector<std::string>
         if (::chdir(work().c_str()) != 0) ::_exit(126);
         if (fileSizeLimit > 0) {
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            const rlimit limit{static_cast<rlim_t>(fileSizeLimit),
+                               static_cast<rlim_t>(fileSizeLimit)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         ::execve(argv[0], argv.data(), envp.data());

@@ -9,7 +9,7 @@
 namespace editor::testing {
 
 struct Screen {
-    std::vector<std::string> rows;   // 25 rows, UTF-8, trailing blanks removed
+    std::vector<std::string> rows;  // 25 rows, UTF-8, trailing blanks removed
     int cursorRow = -1, cursorColumn = -1;
     std::vector<std::string> attrs;  // 25 rows of 160 hex digits
     int status = -1;                 // exit status of the program
@@ -36,8 +36,9 @@ public:
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
 
-    // Runs build/bin/<program> (or `program` itself when it is an absolute path) with `arguments`; `keys` in the WENKEYS notation. `fileSizeLimit`
-    // (bytes, 0 for none) limits the size of files the program may write.
+    // Runs build/bin/<program> (or `program` itself when it is an absolute path) with `arguments`;
+    // `keys` in the WENKEYS notation. `fileSizeLimit` (bytes, 0 for none) limits the size of files
+    // the program may write.
     Screen run(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& keys, const std::vector<std::string>& environment = {},
                long fileSizeLimit = 0) const;

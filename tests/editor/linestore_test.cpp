@@ -34,7 +34,7 @@ void fill(LineStore& s, int n) {
 }
 
 struct Step {
-    char op;     // g goto, c cut, p put back
+    char op;  // g goto, c cut, p put back
     int a, b;
     const char* expected;
 };
@@ -48,22 +48,27 @@ struct Case {
 TEST(LineStore, OperationTables) {
     const std::vector<Case> cases = {
         {"empty buffer", 0, {{'g', 1, 0, " | @0"}, {'g', -3, 0, " | @0"}}},
-        {"goto clamps", 12, {{'g', 99, 0, "1 2 3 4 5 6 7 8 9 10 11 12 | @12"},
-                             {'g', 0, 0, "1 2 3 4 5 6 7 8 9 10 11 12 | @0"},
-                             {'g', 11, 0, "1 2 3 4 5 6 7 8 9 10 11 12 | @11"},
-                             {'g', 10, 0, "1 2 3 4 5 6 7 8 9 10 11 12 | @10"},
-                             {'g', 3, 0, "1 2 3 4 5 6 7 8 9 10 11 12 | @3"}}},
+        {"goto clamps",
+         12,
+         {{'g', 99, 0, "1 2 3 4 5 6 7 8 9 10 11 12 | @12"},
+          {'g', 0, 0, "1 2 3 4 5 6 7 8 9 10 11 12 | @0"},
+          {'g', 11, 0, "1 2 3 4 5 6 7 8 9 10 11 12 | @11"},
+          {'g', 10, 0, "1 2 3 4 5 6 7 8 9 10 11 12 | @10"},
+          {'g', 3, 0, "1 2 3 4 5 6 7 8 9 10 11 12 | @3"}}},
         {"cut middle", 5, {{'c', 2, 3, "1 4 5 | 2 3 @2"}}},
         {"cut end leaves line before", 5, {{'c', 3, 5, "1 2 | 3 4 5 @2"}}},
         {"cut all", 3, {{'c', 1, 3, " | 1 2 3 @0"}, {'p', 1, 0, "1 2 3 | @1"}}},
-        {"second cut frees first", 5,
+        {"second cut frees first",
+         5,
          {{'c', 1, 1, "2 3 4 5 | 1 @1"}, {'c', 2, 2, "2 4 5 | 3 @2"}, {'p', 1, 0, "3 2 4 5 | @1"}}},
         {"put before line", 5, {{'c', 1, 2, "3 4 5 | 1 2 @1"}, {'p', 3, 0, "3 4 1 2 5 | @3"}}},
         {"put after last", 4, {{'c', 1, 1, "2 3 4 | 1 @1"}, {'p', 9, 0, "2 3 1 4 | @3"}}},
         {"put before header", 3, {{'c', 2, 2, "1 3 | 2 @2"}, {'p', 0, 0, "2 1 3 | @1"}}},
         {"put with nothing saved", 3, {{'p', 2, 0, "1 2 3 | @0"}}},
-        {"cut across ten", 15, {{'g', 14, 0, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 | @14"},
-                                {'c', 9, 13, "1 2 3 4 5 6 7 8 14 15 | 9 10 11 12 13 @9"}}},
+        {"cut across ten",
+         15,
+         {{'g', 14, 0, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 | @14"},
+          {'c', 9, 13, "1 2 3 4 5 6 7 8 14 15 | 9 10 11 12 13 @9"}}},
     };
     for (const Case& c : cases) {
         LineStore s;
@@ -72,7 +77,8 @@ TEST(LineStore, OperationTables) {
             if (step.op == 'g') s.gotoLine(step.a);
             if (step.op == 'c') s.cutLines(step.a, step.b);
             if (step.op == 'p') s.putSavedLines(step.a);
-            EXPECT_EQ(dump(s), step.expected) << c.name << ": " << step.op << step.a << "," << step.b;
+            EXPECT_EQ(dump(s), step.expected)
+                << c.name << ": " << step.op << step.a << "," << step.b;
             EXPECT_EQ(s.checkInvariants(), "") << c.name;
         }
     }

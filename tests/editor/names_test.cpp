@@ -21,16 +21,22 @@ struct Pair {
 
 TEST(TextForm, TabsAndIndentation) {
     const std::vector<Pair> expand = {
-        {"\tx", "        x"}, {"ab\tc", "ab      c"}, {"1234567\t8", "1234567 8"},
-        {"12345678\t9", "12345678        9"}, {"\t\t", std::string(16, ' ')}, {"", ""},
+        {"\tx", "        x"},           {"ab\tc", "ab      c"},
+        {"1234567\t8", "1234567 8"},    {"12345678\t9", "12345678        9"},
+        {"\t\t", std::string(16, ' ')}, {"", ""},
     };
     for (const auto& [in, out] : expand) EXPECT_EQ(expandTabs(in), out) << in;
     // Nothing is cut: a tab past column 255 still expands.
     EXPECT_EQ(expandTabs(std::string(255, 'a') + "\tb").size(), 257u);
 
     const std::vector<Pair> compress = {
-        {"        x", "\tx"}, {"            x", "\t    x"}, {std::string(16, ' ') + "y", "\t\ty"},
-        {"       x", "       x"}, {"a        b", "a        b"}, {"          ", "\t  "}, {"", ""},
+        {"        x", "\tx"},
+        {"            x", "\t    x"},
+        {std::string(16, ' ') + "y", "\t\ty"},
+        {"       x", "       x"},
+        {"a        b", "a        b"},
+        {"          ", "\t  "},
+        {"", ""},
     };
     for (const auto& [in, out] : compress) EXPECT_EQ(compressIndent(in), out) << in;
 }
@@ -48,7 +54,10 @@ TEST(TextForm, SplitPosition) {
     std::string dotAt101 = letters;
     dotAt101[100] = '.';
     const std::vector<Case> cases = {
-        {letters, 100}, {blankAt60, 60}, {underscore, 100}, {dotAt101, 100},
+        {letters, 100},
+        {blankAt60, 60},
+        {underscore, 100},
+        {dotAt101, 100},
         {"+" + std::string(129, 'b'), 1},
     };
     for (const auto& c : cases) EXPECT_EQ(splitPosition(c.text), c.p) << c.text;
@@ -62,7 +71,11 @@ TEST(FileNames, TakeFileName) {
         {"  a.hv", "a.hv", ""},
         {" my file", "my file", ""},
         {"", "", ""},
-        {"a\x01" "b", "a", "\x01" "b"},
+        {"a\x01"
+         "b",
+         "a",
+         "\x01"
+         "b"},
         {"x\xC8", "x", "\xC8"},
         {std::string(55, 'n'), std::string(50, 'n'), std::string(5, 'n')},
     };
@@ -75,11 +88,16 @@ TEST(FileNames, TakeFileName) {
 
 TEST(FileNames, ProgramFileName) {
     const std::vector<Pair> cases = {
-        {"prog.hv", "prog.exe"},      {"prog", "prog.exe"},
-        {"c:\\work\\prog.hv", "prog.exe"}, {"a:x.y.hv", "x.exe"},
-        {"dir/sub\\p.hv", "p.exe"},   {std::string(48, 'q'), std::string(46, 'q') + ".exe"},
-        {"c:\\my.dir\\prog.hv", "prog.exe"}, {"..\\src\\prog.hv", "prog.exe"},
-        {"./prog.hv", "prog.exe"},   {"c:prog", "prog.exe"},
+        {"prog.hv", "prog.exe"},
+        {"prog", "prog.exe"},
+        {"c:\\work\\prog.hv", "prog.exe"},
+        {"a:x.y.hv", "x.exe"},
+        {"dir/sub\\p.hv", "p.exe"},
+        {std::string(48, 'q'), std::string(46, 'q') + ".exe"},
+        {"c:\\my.dir\\prog.hv", "prog.exe"},
+        {"..\\src\\prog.hv", "prog.exe"},
+        {"./prog.hv", "prog.exe"},
+        {"c:prog", "prog.exe"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(programFileName(in), out) << in;
 }
@@ -141,8 +159,7 @@ TEST(CommandLines, EveryLineAsBuilt) {
         {commandlines::removeProgram("p.exe"), "rm -f p.exe > nul: 2>&1"},
         {commandlines::copyWorkToProgram(s, "p.exe"), "cp " + w + ".exe p.exe > nul: 2>&1"},
         {commandlines::removeWorkFiles(s), "rm -f " + w + ".k " + w + ".exe > nul: 2>&1"},
-        {commandlines::compile(s),
-         "hvc -t -o " + w + ".exe " + w + ".hv > " + w + ".err 2>&1"},
+        {commandlines::compile(s), "hvc -t -o " + w + ".exe " + w + ".hv > " + w + ".err 2>&1"},
         {commandlines::paragraph(s), "hvp -n77 " + w + ".hv 2> " + w + ".err"},
         {commandlines::submit(s, "x y"), "wes " + w + ".hv x y > nul: 2>&1"},
         {commandlines::wel(s), "wel " + w + ".hv > nul: 2>&1"},
@@ -170,16 +187,14 @@ TEST(CommandLines, NamesStayWhole) {
          "cp|x 2>&1 2> y.exe|" + w + ".exe" + quiet},
         {commandlines::removeWorkProgram(s), "rm|-f|" + w + ".exe" + quiet},
         {commandlines::removeWorkFiles(s), "rm|-f|" + w + ".k|" + w + ".exe" + quiet},
-        {commandlines::compile(s),
-         "hvc|-t|-o|" + w + ".exe|" + w + ".hv|>" + w + ".err|2>&1"},
+        {commandlines::compile(s), "hvc|-t|-o|" + w + ".exe|" + w + ".hv|>" + w + ".err|2>&1"},
         {commandlines::paragraph(s), "hvp|-n77|" + w + ".hv|2>" + w + ".err"},
         {commandlines::submit(s, "x  y"), "wes|" + w + ".hv|x|y" + quiet},
         {commandlines::wel(s), "wel|" + w + ".hv" + quiet},
         {commandlines::run(s, " a b"), "goexec|=3000|" + w + ".exe|a|b|2>" + w + ".err"},
         {commandlines::runDirect(s, ""), w + ".exe|2>" + w + ".err"},
         // What the user typed reads as typed: a redirection word there redirects.
-        {commandlines::run(s, " a > out"),
-         "goexec|=3000|" + w + ".exe|a|>out|2>" + w + ".err"},
+        {commandlines::run(s, " a > out"), "goexec|=3000|" + w + ".exe|a|>out|2>" + w + ".err"},
     };
     for (const auto& [built, expected] : cases)
         EXPECT_EQ(dump(built.command), expected) << built.text;

@@ -127,11 +127,12 @@ TEST(Screens, ColourSchemesAndRedraw) {
     tree.write("a.hv", numberedLines(3));
     const Screen start = tree.run("pcwen", {"a.hv"}, "<C-r>");
     EXPECT_EQ(start.rows[0], currentMarker + " line 1");
-    EXPECT_EQ(start.rows[21], std::string() + [] {
-        std::string s;
-        for (int i = 0; i < 79; ++i) s += "\u2580";
-        return s;
-    }());
+    EXPECT_EQ(
+        start.rows[21], std::string() + [] {
+            std::string s;
+            for (int i = 0; i < 79; ++i) s += "\u2580";
+            return s;
+        }());
     const Screen plain = tree.run("pcwen", {"a.hv"}, "<Alt-c><Alt-c><Alt-c><Alt-c>");
     EXPECT_EQ(plain.rows[0], "> line 1") << plain.dump();
     EXPECT_EQ(plain.rows[1], "| line 2");

@@ -4,14 +4,14 @@
 // Skipped when tmux is not installed.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "headless.h"
@@ -125,8 +125,8 @@ protected:
         for (int i = 1; i <= 60; ++i) out << "line " << i << "\r\n";
     }
     std::string command(const std::string& program) {
-        return "env HVDRIVES=" + tree.root() + "/drives TERM=xterm-256color PATH=" +
-               testing::binDirectory() + ":/usr/bin:/bin " +
+        return "env HVDRIVES=" + tree.root() +
+               "/drives TERM=xterm-256color PATH=" + testing::binDirectory() + ":/usr/bin:/bin " +
                testing::binDirectory() + "/" + program +
                " b.hv; echo EXITED $?; stty -a; echo STTY-DONE; sleep 60";
     }
@@ -151,8 +151,9 @@ TEST_P(RealTerminal, StartMoveScrollColoursQuit) {
     })) << pane.text();
 
     pane.keys({":$", "Enter"});
-    EXPECT_TRUE(pane.waitFor([](const auto& r) { return r[9] == "\u25BA line 60" && r[10] == "\u2588"; }))
-        << pane.text();
+    EXPECT_TRUE(pane.waitFor([](const auto& r) {
+        return r[9] == "\u25BA line 60" && r[10] == "\u2588";
+    })) << pane.text();
 
     // Four schemes on, scheme 0: the plain characters.
     pane.keysOneByOne({"M-c", "M-c", "M-c", "M-c"});

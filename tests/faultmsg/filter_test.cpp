@@ -16,8 +16,7 @@ using faultmsg_test::ScratchDir;
 using faultmsg_test::visible;
 
 // Identifier k is line k: 0 alpha, 1 beta, 2 c2 .. 4 c4, 5 empty, 6 n6 .. 11 n11, 12 count.
-const std::string identifierFile =
-    "alpha\nbeta\nc2\nc3\nc4\n\nn6\nn7\nn8\nn9\nn10\nn11\ncount\n";
+const std::string identifierFile = "alpha\nbeta\nc2\nc3\nc4\n\nn6\nn7\nn8\nn9\nn10\nn11\ncount\n";
 
 struct Outcome {
     std::string output;
@@ -71,24 +70,33 @@ const std::string readonly = "Assignment target is readonly";
 
 const Case cases[] = {
     {"", ""},
-    {"Line 3 of prog.hv: no code here\n\tok \x80\xff\n", "Line 3 of prog.hv: no code here\n\tok \x80\xff\n"},
+    {"Line 3 of prog.hv: no code here\n\tok \x80\xff\n",
+     "Line 3 of prog.hv: no code here\n\tok \x80\xff\n"},
     {std::string("a\0b#12\0", 7), std::string("a\0b", 3) + readonly + std::string("\0", 1)},
     {"Line 7 of prog.hv: #36 12\n", "Line 7 of prog.hv: Symbol \"count\" has not been declared\n"},
     {"#36 5\n", "Symbol \"\" has not been declared\n"},
     {"#31\n12\n", "Symbol \"count\" was not imported\n"},
     {"#29 0|#30 1|#32 2|#33 3|#34 4|#35 12",
      "Function transitively imports symbol \"alpha\" var|"
-     "Called procedure/function imports or transitively imports symbol \"beta\" invisible due to bind|"
-     "Exported symbol \"c2\" has not been declared|Module or monitor component \"c3\" was not exported|"
+     "Called procedure/function imports or transitively imports symbol \"beta\" invisible due to "
+     "bind|"
+     "Exported symbol \"c2\" has not been declared|Module or monitor component \"c3\" was not "
+     "exported|"
      "Symbol \"c4\" invisible due to bind|Record field \"count\" was not declared"},
-    {"#36 13;#36 -1;#36 99;#36 65548", "Symbol \"???\" has not been declared;Symbol \"???\" has not been "
+    {"#36 13;#36 -1;#36 99;#36 65548",
+     "Symbol \"???\" has not been declared;Symbol \"???\" has not been "
      "declared;Symbol \"???\" has not been declared;Symbol \"???\" has not been declared"},
-    {"#36+12 #36\t-0", "Symbol \"count\" has not been declared Symbol \"alpha\" has not been declared"},
+    {"#36+12 #36\t-0",
+     "Symbol \"count\" has not been declared Symbol \"alpha\" has not been declared"},
     {"#36 12#36 0", "Symbol \"count\" has not been declaredSymbol \"alpha\" has not been declared"},
-    {"#42|#43", "Entry procedure/function invoked inside monitor|Entry procedure/function invoked inside monitor"},
-    {"#10\n#11\n#143\n#164\n", "(Warning) Bound variables may overlap\n(Warning) Reference actual parameters "
+    {"#42|#43",
+     "Entry procedure/function invoked inside monitor|Entry procedure/function invoked inside "
+     "monitor"},
+    {"#10\n#11\n#143\n#164\n",
+     "(Warning) Bound variables may overlap\n(Warning) Reference actual parameters "
      "may overlap\nNesting too deep (WlkSO)\nExpression nesting too deep (EBSO)\n"},
-    {"#9 #165 #-3", "Unknown semantic error 9 Unknown semantic error 165 Unknown semantic error -3"},
+    {"#9 #165 #-3",
+     "Unknown semantic error 9 Unknown semantic error 165 Unknown semantic error -3"},
     {"# \t\n 12.", readonly + "."},
     {"#12#13", readonly + "Case alternative end label does not match"},
     {"#12x", readonly + "x"},
@@ -112,22 +120,17 @@ TEST(CodeFilter, ReplacesEachCodeSequenceByItsMessage) {
 
 TEST(CodeFilter, MalformedIntegerEndsTheRunKeepingWhatWasWritten) {
     const Case failing[] = {
-        {"#", ""},
-        {"abc#", "abc"},
-        {"#x", ""},
-        {"#+", ""},
-        {"#- 5", ""},
-        {"#+x", ""},
-        {"#31", ""},
-        {"#31 \n", ""},
-        {"#31x5", ""},
-        {"#31 #12", ""},
-        {"#31-", ""},
-        {"ok #36 12 then #", "ok Symbol \"count\" has not been declared then "},
+        {"#", ""},     {"abc#", "abc"},
+        {"#x", ""},    {"#+", ""},
+        {"#- 5", ""},  {"#+x", ""},
+        {"#31", ""},   {"#31 \n", ""},
+        {"#31x5", ""}, {"#31 #12", ""},
+        {"#31-", ""},  {"ok #36 12 then #", "ok Symbol \"count\" has not been declared then "},
     };
     for (const Case& c : failing) {
         const Outcome outcome = filter(c.input);
-        EXPECT_EQ(outcome.error, "** I/O error on file " + outcome.inputName + ": invalid integer input")
+        EXPECT_EQ(outcome.error,
+                  "** I/O error on file " + outcome.inputName + ": invalid integer input")
             << "input: " << visible(c.input);
         EXPECT_EQ(outcome.output, c.output) << "input: " << visible(c.input);
     }
@@ -139,13 +142,17 @@ TEST(CodeFilter, CodesAcrossTheEndsOfInputBlocks) {
     for (const std::size_t capacity : {1u, 2u, 3u, 5u}) {
         for (const Case& c : cases) {
             const Outcome outcome = filter(c.input, capacity);
-            EXPECT_EQ(outcome.error, "") << "blocks of " << capacity << ", input: " << visible(c.input);
-            EXPECT_EQ(outcome.output, c.output) << "blocks of " << capacity << ", input: " << visible(c.input);
+            EXPECT_EQ(outcome.error, "")
+                << "blocks of " << capacity << ", input: " << visible(c.input);
+            EXPECT_EQ(outcome.output, c.output)
+                << "blocks of " << capacity << ", input: " << visible(c.input);
         }
         const Outcome failed = filter("ok #36 12 then #31 \n", capacity);
-        EXPECT_EQ(failed.error, "** I/O error on file " + failed.inputName + ": invalid integer input")
+        EXPECT_EQ(failed.error,
+                  "** I/O error on file " + failed.inputName + ": invalid integer input")
             << "blocks of " << capacity;
-        EXPECT_EQ(failed.output, "ok Symbol \"count\" has not been declared then ") << "blocks of " << capacity;
+        EXPECT_EQ(failed.output, "ok Symbol \"count\" has not been declared then ")
+            << "blocks of " << capacity;
     }
 }
 
@@ -157,7 +164,8 @@ TEST(CodeFilter, CodeAcrossTheEndOfAFullBlock) {
         const std::string filler(faultmsg::CodeFilter::blockSize - before, 'a');
         const Outcome outcome = filter(filler + code + "\n");
         EXPECT_EQ(outcome.error, "") << before << " characters of the code before the block end";
-        EXPECT_TRUE(outcome.output == filler + message + "\n") << before << " characters of the code before the block end";
+        EXPECT_TRUE(outcome.output == filler + message + "\n")
+            << before << " characters of the code before the block end";
     }
 }
 

@@ -54,7 +54,9 @@ TEST(IdentifierTable, StoresOneNameALine) {
         {lines(1300), 1201, {{1200, "n1200"}, {1201, "<none>"}, {1299, "<none>"}}},
         {long127 + "\nnext\n", 2, {{0, long127}, {1, "next"}}},
         {long127 + "bcdefg\nnext\n", 2, {{0, long127}, {1, "next"}}},
-        {std::string(1000, 'z') + "\n\nnext\n", 3, {{0, std::string(127, 'z')}, {1, ""}, {2, "next"}}},
+        {std::string(1000, 'z') + "\n\nnext\n",
+         3,
+         {{0, std::string(127, 'z')}, {1, ""}, {2, "next"}}},
         {std::string(1000, 'z'), 0, {{0, "<none>"}}},
     };
     for (const Case& c : cases) {

@@ -36,7 +36,8 @@ TEST(MessageTable, OnlyTheKnownPairsShareASingleText) {
         if (codes.size() > 1) shared.push_back(codes);
     }
     std::sort(shared.begin(), shared.end());
-    const std::vector<std::vector<long>> expected{{42, 43}, {48, 49}, {85, 86}, {89, 90}, {103, 111}};
+    const std::vector<std::vector<long>> expected{
+        {42, 43}, {48, 49}, {85, 86}, {89, 90}, {103, 111}};
     EXPECT_EQ(shared, expected);
 }
 

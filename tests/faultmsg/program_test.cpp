@@ -42,8 +42,9 @@ Outcome runFaultmsg(const std::string& arguments, const std::string& input, bool
 }
 
 TEST(FaultmsgProgram, ExpandsTheCodedStream) {
-    const Outcome run = runFaultmsg("ids further arguments",
-                                "Line 7 of prog.hv: #36 3\r\nLine 8 of prog.hv: #12x\n#31\n 2 #165\n");
+    const Outcome run =
+        runFaultmsg("ids further arguments",
+                    "Line 7 of prog.hv: #36 3\r\nLine 8 of prog.hv: #12x\n#31\n 2 #165\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(run.output,
@@ -82,8 +83,10 @@ TEST(FaultmsgProgram, FailuresWriteOneLineAndExitWithStatus1) {
     for (const auto& c : cases) {
         const Outcome run = runFaultmsg(c.arguments, c.input);
         EXPECT_EQ(run.status, 1) << "arguments: " << c.arguments << " input: " << visible(c.input);
-        EXPECT_EQ(run.error, c.error) << "arguments: " << c.arguments << " input: " << visible(c.input);
-        EXPECT_EQ(run.output, c.output) << "arguments: " << c.arguments << " input: " << visible(c.input);
+        EXPECT_EQ(run.error, c.error)
+            << "arguments: " << c.arguments << " input: " << visible(c.input);
+        EXPECT_EQ(run.output, c.output)
+            << "arguments: " << c.arguments << " input: " << visible(c.input);
     }
 }
 

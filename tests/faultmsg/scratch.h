@@ -44,11 +44,15 @@ private:
 inline std::string visible(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c < 32 || c >= 127) out += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) +
-                                           std::string(1, "0123456789abcdef"[c & 15]);
-        else out += static_cast<char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c < 32 || c >= 127)
+            out += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) +
+                   std::string(1, "0123456789abcdef"[c & 15]);
+        else
+            out += static_cast<char>(c);
     }
     return out;
 }

@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::writeFile("a.hv", data, split);
         arguments.push_back("a.hv");
     }
-    const std::string_view script(reinterpret_cast<const char*>(data + keysStart), size - keysStart);
+    const std::string_view script(reinterpret_cast<const char*>(data + keysStart),
+                                  size - keysStart);
     if (script.size() > 4000) return -1;  // keep runs short; long scripts add little
 
     ScriptBackend backend(bios::parseKeyScript(script));
@@ -90,14 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         program->run(arguments);
         return 0;
-    } catch (const KeysExhausted&) {
-    }
+    } catch (const KeysExhausted&) {}
     if (!program->store.checkInvariants().empty()) std::abort();
     // Still in the session: page the file (the help command's pager) with the same keys.
     backend.restart();
     try {
         program->window.showFilePaged(keysStart > 0 ? "a.hv" : "nothere");
-    } catch (const KeysExhausted&) {
-    }
+    } catch (const KeysExhausted&) {}
     return 0;
 }

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     const std::string_view what = argc > 1 ? argv[1] : "";
     return iopkg::runPass(io, [&]() -> int {
         if (what == "copy") {
-            while (!io.endOfFile(iopkg::stdInput)) io.putChar(iopkg::stdOutput, static_cast<char>(io.getChar(iopkg::stdInput)));
+            while (!io.endOfFile(iopkg::stdInput))
+                io.putChar(iopkg::stdOutput, static_cast<char>(io.getChar(iopkg::stdInput)));
         } else if (what == "open") {
             io.putString(iopkg::stdOutput, "partial\n");
             io.open(2, iopkg::Mode::read);

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fcntl.h>
-#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <algorithm>
+#include <filesystem>
 
 #include "tests/platform/dos/scratch.h"
 
@@ -47,8 +47,10 @@ protected:
 std::string visible(const std::string& bytes) {
     std::string text;
     for (unsigned char c : bytes) {
-        if (c >= 32 && c < 127) text += static_cast<char>(c);
-        else text += "\\x" + std::to_string(c);
+        if (c >= 32 && c < 127)
+            text += static_cast<char>(c);
+        else
+            text += "\\x" + std::to_string(c);
     }
     return text;
 }
@@ -65,7 +67,9 @@ TEST_F(IoPkg, GetCharAndEndOfFile) {
         {"ab", Kind::text, "ab"},
         {"a\r\nb\r\n", Kind::text, "a\nb\n"},
         {"a\rb\r\r", Kind::text, "ab"},
-        {"ab\x1a" "cd", Kind::text, "ab"},
+        {"ab\x1a"
+         "cd",
+         Kind::text, "ab"},
         {"\x1a", Kind::text, ""},
         {"\r\r", Kind::text, ""},
         {"a\r\n\x1a\xff", Kind::binary, "a\r\n\x1a\xff"},
@@ -119,7 +123,7 @@ TEST_F(IoPkg, GetLine) {
 struct IntCase {
     std::string bytes;
     std::vector<std::pair<long, int>> values;  // value and the character handed back
-    bool failsAfter;                            // one more getInt fails
+    bool failsAfter;                           // one more getInt fails
 };
 
 TEST_F(IoPkg, GetInt) {
@@ -165,18 +169,35 @@ struct WriteCase {
 
 TEST_F(IoPkg, PutOperations) {
     const WriteCase cases[] = {
-        {"putChar", Kind::text, [](iopkg::IoPackage& p, int f) { p.putChar(f, 'a'); p.putChar(f, '\n'); }, "a\r\n"},
-        {"putChar", Kind::binary, [](iopkg::IoPackage& p, int f) { p.putChar(f, 'a'); p.putChar(f, '\n'); }, "a\n"},
-        {"putString", Kind::text, [](iopkg::IoPackage& p, int f) { p.putString(f, "x\ny\r\n"); }, "x\r\ny\r\r\n"},
-        {"putString", Kind::binary, [](iopkg::IoPackage& p, int f) { p.putString(f, std::string("x\n\0\x1a", 4)); },
+        {"putChar", Kind::text,
+         [](iopkg::IoPackage& p, int f) {
+             p.putChar(f, 'a');
+             p.putChar(f, '\n');
+         },
+         "a\r\n"},
+        {"putChar", Kind::binary,
+         [](iopkg::IoPackage& p, int f) {
+             p.putChar(f, 'a');
+             p.putChar(f, '\n');
+         },
+         "a\n"},
+        {"putString", Kind::text, [](iopkg::IoPackage& p, int f) { p.putString(f, "x\ny\r\n"); },
+         "x\r\ny\r\r\n"},
+        {"putString", Kind::binary,
+         [](iopkg::IoPackage& p, int f) { p.putString(f, std::string("x\n\0\x1a", 4)); },
          std::string("x\n\0\x1a", 4)},
         {"putInt", Kind::text, [](iopkg::IoPackage& p, int f) { p.putInt(f, 42, 5); }, "   42"},
         {"putInt", Kind::text, [](iopkg::IoPackage& p, int f) { p.putInt(f, -42, 2); }, "-42"},
         {"putInt", Kind::text, [](iopkg::IoPackage& p, int f) { p.putInt(f, -1, 3); }, " -1"},
         {"putInt", Kind::text, [](iopkg::IoPackage& p, int f) { p.putInt(f, 0, 0); }, "0"},
         {"putInt", Kind::text, [](iopkg::IoPackage& p, int f) { p.putInt(f, 7, -3); }, "7"},
-        {"putInt", Kind::text, [](iopkg::IoPackage& p, int f) { p.putInt(f, -2147483647L - 1, 1); }, "-2147483648"},
-        {"putWord", Kind::binary, [](iopkg::IoPackage& p, int f) { p.putWord(f, 0x1234); p.putWord(f, 0xFF00); },
+        {"putInt", Kind::text, [](iopkg::IoPackage& p, int f) { p.putInt(f, -2147483647L - 1, 1); },
+         "-2147483648"},
+        {"putWord", Kind::binary,
+         [](iopkg::IoPackage& p, int f) {
+             p.putWord(f, 0x1234);
+             p.putWord(f, 0xFF00);
+         },
          std::string("\x34\x12\x00\xff", 4)},
         {"putWord", Kind::text, [](iopkg::IoPackage& p, int f) { p.putWord(f, 0x0D0A); }, "\n\r"},
     };
@@ -257,7 +278,8 @@ TEST_F(IoPkg, MegabytesAcrossBufferBoundaries) {
     const int r = io.openNamed("text", Mode::read, Kind::text);
     std::string read;
     while (int c = io.getChar(r)) read += static_cast<char>(c);
-    EXPECT_TRUE(read == std::string(65535, 'a') + "\n" + std::string(65534, 'b') + "\n" + std::string(65535, 'c'));
+    EXPECT_TRUE(read == std::string(65535, 'a') + "\n" + std::string(65534, 'b') + "\n" +
+                            std::string(65535, 'c'));
     io.close(r);
 
     const int w = io.openNamed("crlf", Mode::write, Kind::text);
@@ -302,7 +324,9 @@ TEST_F(IoPkg, ReadsAcrossRefillsMatchTheSimpleReader) {
     // lines longer than 127 cut across a refill (the filler is one long line). Each input is
     // read by getChar alone, by getLine alone, and by a mix with endOfFile, as text and as
     // binary; every result is compared with the simple reader's.
-    const auto at = [](std::size_t offset, const std::string& tail) { return std::string(offset, 'x') + tail; };
+    const auto at = [](std::size_t offset, const std::string& tail) {
+        return std::string(offset, 'x') + tail;
+    };
     std::string crsInLongLine = at(block - 50, "");
     for (int i = 0; i < 100; ++i) crsInLongLine += "a\r";
     crsInLongLine += "\nend";
@@ -312,15 +336,23 @@ TEST_F(IoPkg, ReadsAcrossRefillsMatchTheSimpleReader) {
         {"CR CR LF across a refill", at(block - 1, "\r\r\nz")},
         {"LF ends a buffer", at(block - 1, "\nab")},
         {"LF begins a buffer", at(block, "\nab")},
-        {"Ctrl-Z begins a buffer", at(block, "\x1a" "after\n")},
-        {"Ctrl-Z ends a buffer", at(block - 1, "\x1a" "after\n")},
-        {"CR, then Ctrl-Z in the next buffer", at(block - 1, "\r\x1a" "after")},
+        {"Ctrl-Z begins a buffer", at(block,
+                                      "\x1a"
+                                      "after\n")},
+        {"Ctrl-Z ends a buffer", at(block - 1,
+                                    "\x1a"
+                                    "after\n")},
+        {"CR, then Ctrl-Z in the next buffer", at(block - 1,
+                                                  "\r\x1a"
+                                                  "after")},
         {"ends in CR", at(block - 1, "\r")},
         {"a buffer of CRs", std::string(block + 10, '\r') + "q\n"},
         {"CRs inside a long line across a refill", crsInLongLine},
-        {"short lines over two refills", [] {
+        {"short lines over two refills",
+         [] {
              std::string s;
-             for (int i = 0; s.size() < 2 * block + 1000; ++i) s += std::string(i % 13, 'a' + i % 26) + (i % 3 ? "\r\n" : "\n");
+             for (int i = 0; s.size() < 2 * block + 1000; ++i)
+                 s += std::string(i % 13, 'a' + i % 26) + (i % 3 ? "\r\n" : "\n");
              return s;
          }()},
     };
@@ -338,7 +370,8 @@ TEST_F(IoPkg, ReadsAcrossRefillsMatchTheSimpleReader) {
                     } else if (op == 1) {
                         char buffer[iopkg::maxLineLength + 1];
                         const std::size_t n = io.getLine(file, buffer);
-                        got += std::string(buffer, n) + (buffer[n] == '\0' ? "|" : "<unterminated>");
+                        got +=
+                            std::string(buffer, n) + (buffer[n] == '\0' ? "|" : "<unterminated>");
                         expected += model.getLine() + "|";
                     } else {
                         got += io.endOfFile(file) ? "E" : "-";
@@ -347,7 +380,8 @@ TEST_F(IoPkg, ReadsAcrossRefillsMatchTheSimpleReader) {
                 }
                 EXPECT_TRUE(io.endOfFile(file));
                 EXPECT_EQ(io.getChar(file), 0);
-                const auto differs = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+                const auto differs =
+                    std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
                 EXPECT_TRUE(got == expected)
                     << label << (kind == Kind::text ? " text" : " binary") << ", way " << way
                     << ", transcripts differ at " << (differs.first - got.begin());
@@ -375,12 +409,39 @@ TEST_F(IoPkg, GetBlock) {
         {"CR dropped at piece ends", "ab\r\ncd\r\r\ne\r", Kind::text, 2, {"ab", "\nc", "d\n", "e"}},
         {"only CRs", "\r\r\r", Kind::text, 4, {}},
         {"Ctrl-Z ends the text", "ab\x1a\ncd\x1a", Kind::text, 100, {"ab"}},
-        {"Ctrl-Z right after a full piece", "ab\x1a" "cd", Kind::text, 2, {"ab"}},
-        {"Ctrl-Z first", "\x1a" "ab", Kind::text, 100, {}},
-        {"binary untranslated", "a\r\n\x1a" "b", Kind::binary, 3, {"a\r\n", "\x1a" "b"}},
+        {"Ctrl-Z right after a full piece",
+         "ab\x1a"
+         "cd",
+         Kind::text,
+         2,
+         {"ab"}},
+        {"Ctrl-Z first",
+         "\x1a"
+         "ab",
+         Kind::text,
+         100,
+         {}},
+        {"binary untranslated",
+         "a\r\n\x1a"
+         "b",
+         Kind::binary,
+         3,
+         {"a\r\n",
+          "\x1a"
+          "b"}},
         {"CR at the end of the buffer", x + "\r\nab\n", Kind::text, block, {x, "\nab\n"}},
-        {"CR then Ctrl-Z across a refill", x + "\r\x1a" "after", Kind::text, block, {x}},
-        {"Ctrl-Z begins the next buffer", x + "y\x1a" "after", Kind::text, 2 * block, {x + "y"}},
+        {"CR then Ctrl-Z across a refill",
+         x + "\r\x1a"
+             "after",
+         Kind::text,
+         block,
+         {x}},
+        {"Ctrl-Z begins the next buffer",
+         x + "y\x1a"
+             "after",
+         Kind::text,
+         2 * block,
+         {x + "y"}},
         {"a buffer of CRs", std::string(block + 10, '\r') + "q\n", Kind::text, block, {"q\n"}},
         {"buffer end inside a piece", x + "yz", Kind::binary, 2 * block, {x + "y", "z"}},
     };
@@ -456,25 +517,68 @@ protected:
             ModelWriter w{io, file, kind == Kind::text, ""};
             write(w);
             io.close(file);
-            EXPECT_TRUE(contents("out") == w.model) << label << (kind == Kind::text ? " text" : " binary");
+            EXPECT_TRUE(contents("out") == w.model)
+                << label << (kind == Kind::text ? " text" : " binary");
         }
     }
 };
 
 TEST_F(IoPkgWrites, WritesAcrossFlushesMatchTheSimpleWriter) {
     std::string longText;
-    for (std::size_t i = 0; longText.size() < 3 * block; ++i) longText += std::string(i % 200, 'q') + "\n";
+    for (std::size_t i = 0; longText.size() < 3 * block; ++i)
+        longText += std::string(i % 200, 'q') + "\n";
     longText[block - 1] = '\n';
     longText[2 * block] = '\n';
     const std::pair<const char*, void (*)(ModelWriter&)> cases[] = {
-        {"putString LF at the buffer end", [](ModelWriter& w) { w.fill(block - 1); w.string("\n"); w.string("z"); }},
-        {"putChar LF at the buffer end", [](ModelWriter& w) { w.fill(block - 1); w.character('\n'); w.character('z'); }},
-        {"LF one before the buffer end", [](ModelWriter& w) { w.fill(block - 2); w.string("a\nb\n"); }},
-        {"text longer than the buffer", [](ModelWriter& w) { w.fill(7); w.string(std::string(2 * block + 3, 'L')); }},
-        {"putInt wider than the buffer", [](ModelWriter& w) { w.fill(block - 5); w.integer(-12, block + 9); w.integer(3, 2); }},
-        {"putWord across the buffer end", [](ModelWriter& w) { w.fill(block - 1); w.word(0x0A0D); w.word(0x1A0A); w.fill(3); }},
-        {"empty putString", [](ModelWriter& w) { w.string(""); w.string(std::string()); w.fill(2); }},
-        {"many lines", [](ModelWriter& w) { for (int i = 0; i < 40000; ++i) { w.string("line "); w.integer(i, 6); w.character('\n'); } }},
+        {"putString LF at the buffer end",
+         [](ModelWriter& w) {
+             w.fill(block - 1);
+             w.string("\n");
+             w.string("z");
+         }},
+        {"putChar LF at the buffer end",
+         [](ModelWriter& w) {
+             w.fill(block - 1);
+             w.character('\n');
+             w.character('z');
+         }},
+        {"LF one before the buffer end",
+         [](ModelWriter& w) {
+             w.fill(block - 2);
+             w.string("a\nb\n");
+         }},
+        {"text longer than the buffer",
+         [](ModelWriter& w) {
+             w.fill(7);
+             w.string(std::string(2 * block + 3, 'L'));
+         }},
+        {"putInt wider than the buffer",
+         [](ModelWriter& w) {
+             w.fill(block - 5);
+             w.integer(-12, block + 9);
+             w.integer(3, 2);
+         }},
+        {"putWord across the buffer end",
+         [](ModelWriter& w) {
+             w.fill(block - 1);
+             w.word(0x0A0D);
+             w.word(0x1A0A);
+             w.fill(3);
+         }},
+        {"empty putString",
+         [](ModelWriter& w) {
+             w.string("");
+             w.string(std::string());
+             w.fill(2);
+         }},
+        {"many lines",
+         [](ModelWriter& w) {
+             for (int i = 0; i < 40000; ++i) {
+                 w.string("line ");
+                 w.integer(i, 6);
+                 w.character('\n');
+             }
+         }},
     };
     for (const auto& [label, write] : cases) writeBothKinds(label, write);
     const int file = io.openNamed("out", Mode::write, Kind::text);
@@ -486,11 +590,36 @@ TEST_F(IoPkgWrites, WritesAcrossFlushesMatchTheSimpleWriter) {
 
 TEST_F(IoPkgWrites, PutPlainAcrossFlushes) {
     const std::pair<const char*, void (*)(ModelWriter&)> cases[] = {
-        {"first put of the file", [](ModelWriter& w) { w.plain("abc"); w.string("\n"); w.plain("d"); }},
-        {"across the buffer end", [](ModelWriter& w) { w.fill(block - 2); w.plain("wxyz"); w.string("\n"); }},
-        {"exactly to the buffer end", [](ModelWriter& w) { w.fill(block - 3); w.plain("xyz"); w.plain("\r"); }},
-        {"longer than the buffer", [](ModelWriter& w) { w.fill(5); w.plain(std::string(block + 7, 'P')); w.fill(2); }},
-        {"empty", [](ModelWriter& w) { w.plain(""); w.fill(1); w.plain(""); }},
+        {"first put of the file",
+         [](ModelWriter& w) {
+             w.plain("abc");
+             w.string("\n");
+             w.plain("d");
+         }},
+        {"across the buffer end",
+         [](ModelWriter& w) {
+             w.fill(block - 2);
+             w.plain("wxyz");
+             w.string("\n");
+         }},
+        {"exactly to the buffer end",
+         [](ModelWriter& w) {
+             w.fill(block - 3);
+             w.plain("xyz");
+             w.plain("\r");
+         }},
+        {"longer than the buffer",
+         [](ModelWriter& w) {
+             w.fill(5);
+             w.plain(std::string(block + 7, 'P'));
+             w.fill(2);
+         }},
+        {"empty",
+         [](ModelWriter& w) {
+             w.plain("");
+             w.fill(1);
+             w.plain("");
+         }},
     };
     for (const auto& [label, write] : cases) writeBothKinds(label, write);
     // After a read, the put goes where the reader stands.
@@ -586,7 +715,8 @@ TEST_F(IoPkg, FailureLines) {
          "** I/O error on file (null): unable to open file"},
         {"missing file", [](iopkg::IoPackage& p) { p.open(1, Mode::read); },
          "** I/O error on file missing.hv: unable to open file"},
-        {"read/write of a missing file", [](iopkg::IoPackage& p) { p.openNamed("nope", Mode::readWrite); },
+        {"read/write of a missing file",
+         [](iopkg::IoPackage& p) { p.openNamed("nope", Mode::readWrite); },
          "** I/O error on file nope: unable to open file"},
         {"directory", [](iopkg::IoPackage& p) { p.openNamed("adir", Mode::read); },
          "** I/O error on file adir: unable to open file"},
@@ -600,36 +730,62 @@ TEST_F(IoPkg, FailureLines) {
          "** I/O error on file (null): operation on closed file"},
         {"negative number", [](iopkg::IoPackage& p) { p.getChar(-3); },
          "** I/O error on file (null): operation on closed file"},
-        {"closed twice", [](iopkg::IoPackage& p) { int f = p.openNamed("r.txt", Mode::read); p.close(f); p.close(f); },
+        {"closed twice",
+         [](iopkg::IoPackage& p) {
+             int f = p.openNamed("r.txt", Mode::read);
+             p.close(f);
+             p.close(f);
+         },
          "** I/O error on file r.txt: operation on closed file"},
-        {"write to a read file", [](iopkg::IoPackage& p) { p.putChar(p.openNamed("r.txt", Mode::read), 'x'); },
+        {"write to a read file",
+         [](iopkg::IoPackage& p) { p.putChar(p.openNamed("r.txt", Mode::read), 'x'); },
          "** I/O error on file r.txt: operation on closed file"},
-        {"read of a written file", [](iopkg::IoPackage& p) { p.getChar(p.openNamed("w.txt", Mode::write)); },
+        {"read of a written file",
+         [](iopkg::IoPackage& p) { p.getChar(p.openNamed("w.txt", Mode::write)); },
          "** I/O error on file w.txt: operation on closed file"},
         {"read of standard output", [](iopkg::IoPackage& p) { p.getChar(iopkg::stdOutput); },
          "** I/O error on file stdoutput: operation on closed file"},
         {"write to standard input", [](iopkg::IoPackage& p) { p.putString(iopkg::stdInput, "x"); },
          "** I/O error on file stdinput: operation on closed file"},
-        {"closed standard error", [](iopkg::IoPackage& p) { p.close(iopkg::stdError); p.putChar(iopkg::stdError, 'x'); },
+        {"closed standard error",
+         [](iopkg::IoPackage& p) {
+             p.close(iopkg::stdError);
+             p.putChar(iopkg::stdError, 'x');
+         },
          "** I/O error on file stderror: operation on closed file"},
-        {"bad integer", [](iopkg::IoPackage& p) { int n; p.getInt(p.openNamed("r.txt", Mode::read), n); },
+        {"bad integer",
+         [](iopkg::IoPackage& p) {
+             int n;
+             p.getInt(p.openNamed("r.txt", Mode::read), n);
+         },
          "** I/O error on file r.txt: invalid integer input"},
-        {"21 named files", [](iopkg::IoPackage& p) {
+        {"21 named files",
+         [](iopkg::IoPackage& p) {
              for (int i = 0; i <= iopkg::lastFile - iopkg::lastBoundFile; ++i)
                  p.openNamed("f" + std::to_string(i), Mode::write);
          },
          "** I/O error on file f20: too many assigned files"},
         {"delete of a missing file", [](iopkg::IoPackage& p) { p.remove(1); },
          "** I/O error on file missing.hv: delete failed"},
-        {"delete of the null device", [](iopkg::IoPackage& p) { p.remove(p.openNamed("nul", Mode::read)); },
+        {"delete of the null device",
+         [](iopkg::IoPackage& p) { p.remove(p.openNamed("nul", Mode::read)); },
          "** I/O error on file nul: delete failed"},
         {"delete of an unnamed file", [](iopkg::IoPackage& p) { p.remove(2); },
          "** I/O error on file (null): delete failed"},
         {"delete of a standard file", [](iopkg::IoPackage& p) { p.remove(iopkg::stdOutput); },
          "** I/O error on file stdoutput: delete failed"},
-        {"write failure", [](iopkg::IoPackage& p) { int f = p.openNamed("/dev/full", Mode::write); p.putChar(f, 'x'); p.close(f); },
+        {"write failure",
+         [](iopkg::IoPackage& p) {
+             int f = p.openNamed("/dev/full", Mode::write);
+             p.putChar(f, 'x');
+             p.close(f);
+         },
          "** I/O error on file /dev/full: write failed"},
-        {"flush failure", [](iopkg::IoPackage& p) { p.putChar(p.openNamed("/dev/full", Mode::write), 'x'); p.flushAll(); },
+        {"flush failure",
+         [](iopkg::IoPackage& p) {
+             p.putChar(p.openNamed("/dev/full", Mode::write), 'x');
+             p.flushAll();
+         },
          "** I/O error on file /dev/full: write failed"},
         {"negative seek", [](iopkg::IoPackage& p) { p.seek(p.openNamed("r.txt", Mode::read), -1); },
          "** I/O error on file r.txt: seek failed"},
@@ -641,7 +797,8 @@ TEST_F(IoPkg, FailureLines) {
         EXPECT_EQ(failure([&] { c.action(fresh); }), c.line) << c.label;
     }
     EXPECT_FALSE(fs::exists(dir.path() / std::string(63, 'L')));
-    EXPECT_EQ(iopkg::IoError("", "delete failed").line(), "** I/O error on file (null): delete failed");
+    EXPECT_EQ(iopkg::IoError("", "delete failed").line(),
+              "** I/O error on file (null): delete failed");
 }
 
 // Runs the iopass program with standard input from `input`; standard output and error are
@@ -652,7 +809,8 @@ struct PassResult {
     std::string err;
 };
 
-PassResult runIoPass(const scratch::Directory& dir, std::vector<std::string> arguments, const std::string& input) {
+PassResult runIoPass(const scratch::Directory& dir, std::vector<std::string> arguments,
+                     const std::string& input) {
     scratch::writeAll(dir.path() / "stdin", input);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -681,8 +839,13 @@ TEST_F(IoPkg, StandardFilesAndRunPass) {
         PassResult expected;
     };
     const PassCase cases[] = {
-        {{"copy"}, "a\r\nb\nc\x1a" "after", {0, "a\r\nb\r\nc", ""}},
-        {{"open", "missing.hv"}, "", {1, "partial\r\n", "** I/O error on file missing.hv: unable to open file\n"}},
+        {{"copy"},
+         "a\r\nb\nc\x1a"
+         "after",
+         {0, "a\r\nb\r\nc", ""}},
+        {{"open", "missing.hv"},
+         "",
+         {1, "partial\r\n", "** I/O error on file missing.hv: unable to open file\n"}},
         {{"open"}, "", {1, "partial\r\n", "** I/O error on file (null): unable to open file\n"}},
         {{"full"}, "", {1, "", "** I/O error on file /dev/full: write failed\n"}},
         {{"prompt"}, "yes\n", {0, "reply? yes\r\n", ""}},
@@ -690,7 +853,8 @@ TEST_F(IoPkg, StandardFilesAndRunPass) {
     };
     for (const PassCase& c : cases) {
         const PassResult result = runIoPass(dir, c.arguments, c.input);
-        const std::string label = c.arguments.front() + (c.arguments.size() > 1 ? " " + c.arguments[1] : "");
+        const std::string label =
+            c.arguments.front() + (c.arguments.size() > 1 ? " " + c.arguments[1] : "");
         EXPECT_EQ(result.status, c.expected.status) << label;
         EXPECT_EQ(visible(result.out), visible(c.expected.out)) << label;
         EXPECT_EQ(result.err, c.expected.err) << label;

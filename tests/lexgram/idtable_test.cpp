@@ -45,9 +45,12 @@ TEST(IdentifierTable, HashAndProbe) {
     };
     const std::string pa = "p" + std::string(126, 'a');  // 112*8+127 = 1023: home slot 0
     const Row rows[] = {
-        {"x", 961, Status::entered},      {"X", 961, Status::found},
-        {"ab", 355, Status::entered},     {"ac", 1133, Status::entered},
-        {"AB", 355, Status::found},       {"Count", 393, Status::entered},
+        {"x", 961, Status::entered},
+        {"X", 961, Status::found},
+        {"ab", 355, Status::entered},
+        {"ac", 1133, Status::entered},
+        {"AB", 355, Status::found},
+        {"Count", 393, Status::entered},
         {"count", 393, Status::found},
         // Home slot 0 steps by 1.
         {pa, 0, Status::entered},

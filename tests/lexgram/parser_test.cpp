@@ -35,7 +35,8 @@ const StreamCase topLevelCases[] = {
     {"type a = packed array char of ^t; type b = set of 1 .. 10; type c = x.y;"
      " type d = x.y .. 5 + 1; type e = $a .. $z; type f = packed record end record",
      "Type Ident(a) Packed Array CharType Pointer Ident(t) LineMark(1)"
-     " Type Ident(b) Set Subrange Integer(0:1) EndExpression Integer(0:10) EndExpression LineMark(1)"
+     " Type Ident(b) Set Subrange Integer(0:1) EndExpression Integer(0:10) EndExpression "
+     "LineMark(1)"
      " Type Ident(c) Ident(x) Field Ident(y) LineMark(1)"
      " Type Ident(d) Subrange Ident(x) Field Ident(y) EndExpression Integer(0:5) Integer(0:1) Add"
      " EndExpression LineMark(1)"
@@ -90,7 +91,8 @@ const StreamCase topLevelCases[] = {
      " Pointer Ident(t) LineMark(1) Begin LineMark(1) Ident(r) Assign Ident(x) EndExpression"
      " LineMark(1) End EndName Ident(f) LineMark(1) Procedure Ident(e) NameText(e) LineMark(1)"
      " External LineMark(1)"},
-    {"procedure p(var a : array 1 .. parameter of char, b : packed array char of signedint) = begin\n"
+    {"procedure p(var a : array 1 .. parameter of char, b : packed array char of signedint) = "
+     "begin\n"
      "bind (register var r to a(1), s to b);\nregister var t : signedint;\n"
      "var u (at 100) : storageunit;\nend p",
      "Procedure Ident(p) NameText(p) Parameters Var Ident(a) Array Subrange Integer(0:1)"
@@ -108,8 +110,7 @@ const StreamCase topLevelCases[] = {
      " Ident(c2) Ident(t) LineMark(1) Assert Integer(0:1) EndExpression LineMark(1) End EndName"
      " Ident(p) LineMark(1)"},
     // every alternative of the monitor and external declaration lists
-    {
-     "var q : monitor\n"
+    {"var q : monitor\n"
      "  imports (var g);\n"
      "  exports (enter);\n"
      "  checked;\n"
@@ -163,8 +164,9 @@ const StreamCase topLevelCases[] = {
      " EndName Ident(p) LineMark(4)"},
     // A lone ";" is an empty declaration; the ";" after it is the one the list reads.
     {";;", "LineMark(1)"},
-    {"; ; ; const c := 1", "LineMark(1) LineMark(1) Const Ident(c) Integer(0:1) EndExpression"
-                         " LineMark(1)"},
+    {"; ; ; const c := 1",
+     "LineMark(1) LineMark(1) Const Ident(c) Integer(0:1) EndExpression"
+     " LineMark(1)"},
 };
 
 // Statements inside "procedure p = begin ... end p" on one line: the dump between the head
@@ -216,8 +218,9 @@ const StreamCase statementCases[] = {
     {"assert(a)", "Assert Ident(a) EndExpression LineMark(1)"},
     {"return; return(1)",
      "Return LineMark(1) Return ReturnValue Integer(0:1) EndExpression LineMark(1)"},
-    {"if a then x := 1 end if", "If Ident(a) EndExpression LineMark(1) Ident(x) Assign"
-                                " Integer(0:1) EndExpression LineMark(1) EndIf LineMark(1)"},
+    {"if a then x := 1 end if",
+     "If Ident(a) EndExpression LineMark(1) Ident(x) Assign"
+     " Integer(0:1) EndExpression LineMark(1) EndIf LineMark(1)"},
     {"if a then x := 1 elseif b then x := 2 elseif c then else x := 3 end if",
      "If Ident(a) EndExpression LineMark(1) Ident(x) Assign Integer(0:1) EndExpression LineMark(1)"
      " ElseIf Ident(b) EndExpression LineMark(1) Ident(x) Assign Integer(0:2) EndExpression"
@@ -262,8 +265,9 @@ const StreamCase statementCases[] = {
     {"var y : char begin end",
      "Var Ident(y) CharType LineMark(1) Begin LineMark(1) End LineMark(1)"},
     // Missing semicolons are not reported; empty statements write their marks.
-    {"x := 1 y := 2;;", "Ident(x) Assign Integer(0:1) EndExpression LineMark(1) Ident(y) Assign"
-                        " Integer(0:2) EndExpression LineMark(1) LineMark(1)"},
+    {"x := 1 y := 2;;",
+     "Ident(x) Assign Integer(0:1) EndExpression LineMark(1) Ident(y) Assign"
+     " Integer(0:2) EndExpression LineMark(1) LineMark(1)"},
 };
 
 const std::string topHead = "FileMark(a.hv) LineMark(1)";
@@ -308,7 +312,12 @@ TEST(ParserStream, ByteLayoutOfOperands) {
     for (std::size_t i = 0; i < r.identifiers.size(); ++i)
         if (r.identifiers[i] == "k") kSlot = i;
     ASSERT_NE(kSlot, 0u);
-    const std::string expected = std::string("\xC8\x04" "a.hv" "\xC9\x03\x00", 9) +
+    const std::string expected =
+        std::string(
+            "\xC8\x04"
+            "a.hv"
+            "\xC9\x03\x00",
+            9) +
         std::string("\x28\x00", 2) + char(kSlot & 0xFF) + char(kSlot >> 8) +
         std::string("\x02\x02\x01\x00\x70\x11\x33", 7) +  // 70000 = 0x0001'1170
         std::string("\xC9\x03\x00\x28\x00", 5);

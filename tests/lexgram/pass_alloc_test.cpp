@@ -21,7 +21,8 @@ std::string program(int procedures) {
         s += "procedure p" + std::to_string(i % 50) +
              "(a : signedint) = begin var x : signedint := a * 2;\n"
              "  if x > 3 and a <= 7 then x := x - 1 else p(x, 'text', $c) end if;\n"
-             "  loop exit when x = 0; x := x div 2 end loop end p" + std::to_string(i % 50) + ";\n";
+             "  loop exit when x = 0; x := x div 2 end loop end p" +
+             std::to_string(i % 50) + ";\n";
     return s + "end m\n";
 }
 
@@ -29,8 +30,8 @@ unsigned long countRun(const Workspace& w, const std::string& source) {
     w.write("a.hv", source);
     const std::string dir = w.dir().string() + "/";
     const std::string names[] = {"lexgram", dir + "a.hv", dir + "a.tok", dir + "a.ids"};
-    const char* argv[] = {names[0].c_str(), names[1].c_str(), names[2].c_str(),
-                          names[3].c_str(), nullptr};
+    const char* argv[] = {names[0].c_str(), names[1].c_str(), names[2].c_str(), names[3].c_str(),
+                          nullptr};
     long before = lexgram::testing::allocationCount();
     int status = runLexgram(4, argv);
     long made = lexgram::testing::allocationCount() - before;

@@ -37,7 +37,8 @@ const DiagnosticCase diagnosticCases[] = {
     // resynchronisation skips to the next ";" or line start, here to the end of the file
     {"procedure p = begin x := := end p",
      "Line 1 of a.hv: Syntax error at \":=\"\r\n"
-     "Line 1 of a.hv: Syntax error (unexpected end of file)\r\n", 1, nullptr},
+     "Line 1 of a.hv: Syntax error (unexpected end of file)\r\n",
+     1, nullptr},
     // a missing ")" of an imports list is reported once, at the token found instead
     {"var m : module\nimports (a b);\nend m", "Line 2 of a.hv: Syntax error at \"b\"\r\n", 1,
      "FileMark(a.hv) LineMark(1) Module Ident(m) NameText(m) LineMark(2) Imports Ident(a)"
@@ -155,8 +156,9 @@ TEST(PassIdentifierFile, KeywordsAndNamesBySlot) {
 
     // the slot written after OutIdent is the identifier file's line holding the name
     RunResult named = w.runSource("const Total := 1");
-    EXPECT_EQ(named.dump, "FileMark(a.hv) LineMark(1) Const Ident(Total) Integer(0:1)"
-                          " EndExpression LineMark(1) EndProgram");
+    EXPECT_EQ(named.dump,
+              "FileMark(a.hv) LineMark(1) Const Ident(Total) Integer(0:1)"
+              " EndExpression LineMark(1) EndProgram");
 }
 
 TEST(PassCommandLine, StatusesAndIncludeDirectory) {
@@ -174,8 +176,9 @@ TEST(PassCommandLine, StatusesAndIncludeDirectory) {
     RunResult r = w.run({"a.hv", "a.tok", "a.ids", "-Ifoo", "lib/"});
     EXPECT_EQ(r.status, 0) << r.out;
     // the include comes before the first token, so the first mark names the included file
-    EXPECT_EQ(r.dump, "FileMark(lib/x) LineMark(1) Const Ident(x) Integer(0:1) EndExpression"
-                      " FileMark(a.hv) LineMark(1) EndProgram");
+    EXPECT_EQ(r.dump,
+              "FileMark(lib/x) LineMark(1) Const Ident(x) Integer(0:1) EndExpression"
+              " FileMark(a.hv) LineMark(1) EndProgram");
 }
 
 // The token stream's buffer: operations of every size, written across several blocks (operands
@@ -194,24 +197,24 @@ TEST(PassTokenStream, BlocksAndStop) {
             ASSERT_TRUE(out.ready());
             const auto v = static_cast<std::uint8_t>(n);
             switch (n % 4) {
-                case 0:
-                    out.put(v);
-                    expected += static_cast<char>(v);
-                    break;
-                case 1:
-                    out.putWord(static_cast<std::uint16_t>(0x1234 + n));
-                    expected += static_cast<char>((0x1234 + n) & 0xFF);
-                    expected += static_cast<char>(((0x1234 + n) >> 8) & 0xFF);
-                    break;
-                case 2:
-                    out.putText(std::string_view(text).substr(0, n % 150));
-                    expected += static_cast<char>(std::min(n % 150, 127));
-                    expected += text.substr(0, std::min(n % 150, 127));
-                    break;
-                default:
-                    out.putInteger(2, 0x0102, 0x0304);
-                    expected += std::string("\x02\x04\x03\x02\x01", 5);
-                    break;
+            case 0:
+                out.put(v);
+                expected += static_cast<char>(v);
+                break;
+            case 1:
+                out.putWord(static_cast<std::uint16_t>(0x1234 + n));
+                expected += static_cast<char>((0x1234 + n) & 0xFF);
+                expected += static_cast<char>(((0x1234 + n) >> 8) & 0xFF);
+                break;
+            case 2:
+                out.putText(std::string_view(text).substr(0, n % 150));
+                expected += static_cast<char>(std::min(n % 150, 127));
+                expected += text.substr(0, std::min(n % 150, 127));
+                break;
+            default:
+                out.putInteger(2, 0x0102, 0x0304);
+                expected += std::string("\x02\x04\x03\x02\x01", 5);
+                break;
             }
         }
         out.stop();
@@ -231,9 +234,9 @@ TEST(PassBadInput, NeverCrashes) {
     std::vector<std::string> sources = {
         std::string("const c := 1\0 junk after the NUL", 33),
         std::string(5000, '('),
-        std::string(70000, 'a'),                     // one long line, one long identifier
-        "procedure p = begin x := 'abc\nend p",     // a string running into the line end
-        "{ never closed\n\n",                        // a comment running into the end of file
+        std::string(70000, 'a'),                 // one long line, one long identifier
+        "procedure p = begin x := 'abc\nend p",  // a string running into the line end
+        "{ never closed\n\n",                    // a comment running into the end of file
         "procedure p = begin case x of end p",
         "var m : module process q( end m",
         "\xff\xfe\x80 type \x90 t = \x01\x02",
@@ -243,9 +246,10 @@ TEST(PassBadInput, NeverCrashes) {
         for (char& c : junk) c = static_cast<char>(random() % 256);
         sources.push_back(junk);
         std::string words;  // tokens of the language in random order
-        const char* pieces[] = {"begin ", "end ", "(", ")", "x ", ":= ", "; ", "if ", "then ",
-                                "case ", "of ", "=> ", "var ", ": ", "module ", "\n", "1 ",
-                                "'s' ", "$c ", ". ", ".. ", "procedure ", "record "};
+        const char* pieces[] = {
+            "begin ", "end ",  "(",   ")",   "x ",   ":= ",        "; ",      "if ",
+            "then ",  "case ", "of ", "=> ", "var ", ": ",         "module ", "\n",
+            "1 ",     "'s' ",  "$c ", ". ",  ".. ",  "procedure ", "record "};
         for (int i = 0; i < 2000; ++i) words += pieces[random() % std::size(pieces)];
         sources.push_back(words);
     }

@@ -39,8 +39,7 @@ TEST_F(ScannerFiles, PercentNameUsesTheIncludeDirectory) {
     write("main.hv", "include '%lib.hv'\n");
     write("incdir/lib.hv", "x\n");
     const ScanResult r = scanFile("main.hv", "incdir/");
-    EXPECT_EQ(r.tokens,
-              "file(main.hv) L1 file(incdir/lib.hv) L1 id(x) L2 file(main.hv) L1 L2 EOF");
+    EXPECT_EQ(r.tokens, "file(main.hv) L1 file(incdir/lib.hv) L1 id(x) L2 file(main.hv) L1 L2 EOF");
     // The directory is a plain prefix: no separator is added.
     write("incdirlib.hv", "y\n");
     EXPECT_EQ(scanFile("main.hv", "incdir").tokens,
@@ -143,8 +142,9 @@ TEST_F(ScannerFiles, FileNamesAreCutTo127Characters) {
     write(longName.substr(0, 127), "z\n");
     write("main.hv", "include '" + longName + "'\n");
     const ScanResult r = scanFile("main.hv");
-    EXPECT_EQ(r.tokens, "file(main.hv) L1 file(" + longName.substr(0, 127) + ") L1 id(z) L2 "
-                        "file(main.hv) L1 L2 EOF");
+    EXPECT_EQ(r.tokens, "file(main.hv) L1 file(" + longName.substr(0, 127) +
+                            ") L1 id(z) L2 "
+                            "file(main.hv) L1 L2 EOF");
 }
 
 }  // namespace

@@ -60,12 +60,12 @@ inline std::string escapedText(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '\0': out += "$E"; break;
-            case '\n': out += "$N"; break;
-            case '\f': out += "$F"; break;
-            case '\t': out += "$T"; break;
-            case '$': out += "$$"; break;
-            default: out += c;
+        case '\0': out += "$E"; break;
+        case '\n': out += "$N"; break;
+        case '\f': out += "$F"; break;
+        case '\t': out += "$T"; break;
+        case '$': out += "$$"; break;
+        default: out += c;
         }
     }
     return out;
@@ -75,18 +75,18 @@ inline std::string describe(const Scanner& s) {
     const walk::Word code = s.code();
     const std::string text(s.text());
     switch (code) {
-        case Token::Ident: return "id(" + text + ")";
-        case Token::IntLit: {
-            const TokenValue& v = s.value();
-            return "int(" + text + "=" + std::to_string(v.kind) + ":" + std::to_string(v.high) +
-                   ":" + std::to_string(v.low) + ")";
-        }
-        case Token::CharLit: return "chr(" + escapedText(text) + ")";
-        case Token::StringLit: return "str(" + escapedText(text) + ")";
-        case Token::NewFile: return "file(" + text + ")";
-        case Token::LineStart: return "L" + std::to_string(s.value().low);
-        case Token::EndOfFile: return "EOF";
-        default: break;
+    case Token::Ident: return "id(" + text + ")";
+    case Token::IntLit: {
+        const TokenValue& v = s.value();
+        return "int(" + text + "=" + std::to_string(v.kind) + ":" + std::to_string(v.high) + ":" +
+               std::to_string(v.low) + ")";
+    }
+    case Token::CharLit: return "chr(" + escapedText(text) + ")";
+    case Token::StringLit: return "str(" + escapedText(text) + ")";
+    case Token::NewFile: return "file(" + text + ")";
+    case Token::LineStart: return "L" + std::to_string(s.value().low);
+    case Token::EndOfFile: return "EOF";
+    default: break;
     }
     if (code >= tokens::firstKeyword && code <= tokens::lastKeyword)
         return "kw(" + std::string(tokens::spelling(code)) + ":" + text + ")";
@@ -108,8 +108,8 @@ inline ScanResult scanFile(const std::string& mainFile, const std::string& inclu
     ScanResult r;
     {
         iopkg::IoPackage io;
-        const int diagFile = io.openNamed("diagnostics.out", iopkg::Mode::write,
-                                          iopkg::Kind::binary);
+        const int diagFile =
+            io.openNamed("diagnostics.out", iopkg::Mode::write, iopkg::Kind::binary);
         Diagnostics diagnostics(io, diagFile);
         IdentifierTable own;
         Scanner scanner(io, diagnostics, ids ? *ids : own);

@@ -25,9 +25,11 @@ std::size_t count(const std::string& text, const std::string& what) {
 
 TEST_F(ScannerRobust, RandomBytesEndInDiagnosticsOrIoFailure) {
     // Pieces that steer the scanner into each of its rules, and raw bytes of every value.
-    const std::string pieces[] = {"include ", "'", "$", "$$", "@ '", "@@", "{", "}", "%", "#16",
-                                  "#8", "\n", " ", "\t", "abc", "0FF", "9", ":=", "..", "_",
-                                  std::string(1, '\0'), "\xff", "\r", "\x1a", "\f", "inc.hv"};
+    const std::string pieces[] = {
+        "include ", "'",   "$",    "$$", "@ '",   "@@", "{",
+        "}",        "%",   "#16",  "#8", "\n",    " ",  "\t",
+        "abc",      "0FF", "9",    ":=", "..",    "_",  std::string(1, '\0'),
+        "\xff",     "\r",  "\x1a", "\f", "inc.hv"};
     write("inc.hv", "x '\n{ $$");
     std::mt19937 random(4711);
     for (int run = 0; run < 300; ++run) {
@@ -90,8 +92,8 @@ TEST_F(ScannerRobust, MegabyteLineAndUnterminatedConstructs) {
 TEST_F(ScannerRobust, ScanningAllocatesNothingPerToken) {
     std::string source;
     for (int i = 0; i < 2000; ++i)
-        source += "var v" + std::to_string(i % 300) + " : integer := 16#" +
-                  std::to_string(i) + " + 0FF#16; { c\n } 'text $N' $x % rest\n";
+        source += "var v" + std::to_string(i % 300) + " : integer := 16#" + std::to_string(i) +
+                  " + 0FF#16; { c\n } 'text $N' $x % rest\n";
     write("big.hv", source);
     iopkg::IoPackage io;
     const int diagFile = io.openNamed("d.out", iopkg::Mode::write, iopkg::Kind::binary);

@@ -27,9 +27,12 @@ std::string lines(const std::vector<std::string>& ds) {
 std::string printable(const std::string& s) {
     std::string out;
     for (unsigned char c : s) {
-        if (c == '\n') out += "\\n";
-        else if (c < 32 || c > 126) out += "\\x" + std::to_string(c);
-        else out += static_cast<char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c < 32 || c > 126)
+            out += "\\x" + std::to_string(c);
+        else
+            out += static_cast<char>(c);
     }
     return out;
 }
@@ -72,7 +75,8 @@ TEST_F(ScannerCases, IntegerLiterals) {
         {"65536", "int(65536=2:1:0)", {}},
         {"2147483647", "int(2147483647=2:32767:65535)", {}},
         {"2147483648", "int(2147483648=0:0:1)", {"1: Integer literal too large"}},
-        {"99999999999999999999", "int(99999999999999999999=0:0:1)",
+        {"99999999999999999999",
+         "int(99999999999999999999=0:0:1)",
          {"1: Integer literal too large"}},
         {"0FF#16", "int(0FF=0:0:255)", {}},
         {"7FFFFFFF#16", "int(7FFFFFFF=2:32767:65535)", {}},
@@ -97,7 +101,8 @@ TEST_F(ScannerCases, IntegerLiterals) {
 TEST_F(ScannerCases, CharacterLiterals) {
     const Case cases[] = {
         {"$a $$$ $$' $$N $$E $$F $$S $$T $#",
-         "chr(a) chr($$) chr(') chr($N) chr($E) chr($F) chr( ) chr($T) chr(#)", {}},
+         "chr(a) chr($$) chr(') chr($N) chr($E) chr($F) chr( ) chr($T) chr(#)",
+         {}},
         {"$'x", "chr(?) id(x)", {"1: Illegal character literal"}},
         {"$ x", "chr(?) id(x)", {"1: Illegal character literal"}},
         {"$\tx", "chr(?) id(x)", {"1: Illegal character literal"}},
@@ -144,7 +149,8 @@ TEST_F(ScannerCases, CommentsAndLayout) {
 TEST_F(ScannerCases, Symbols) {
     const Case cases[] = {
         {"( ) [ ] * + , - -> . .. : := ; < <= = => > >= ^",
-         "( ) [ ] * + , - -> . .. : := ; < <= = => > >= ^", {}},
+         "( ) [ ] * + , - -> . .. : := ; < <= = => > >= ^",
+         {}},
         {"a:=b..c->d=>e", "id(a) := id(b) .. id(c) -> id(d) => id(e)", {}},
         {"...", ".. .", {}},
         {":>=<", ": >= <", {}},
@@ -161,8 +167,9 @@ TEST_F(ScannerCases, IllegalCharacters) {
         {"@\nx", "L2 id(x)", {"1: " + illegalChar}},
         {"a @@ b", "id(a) id(b)", {"1: " + illegalChar}},  // no file mark to close
         {"include x", "id(x)", {"1: Syntax error in include statement"}},
-        {"include 'x\ny", "L2 id(y)", {"1: String literal ends at end of line",
-                                       "1: Syntax error in include statement"}},
+        {"include 'x\ny",
+         "L2 id(y)",
+         {"1: String literal ends at end of line", "1: Syntax error in include statement"}},
     };
     for (const Case& c : cases) check(c, *this);
 }
@@ -180,7 +187,8 @@ TEST_F(ScannerCases, WhatFollowsEveryKindOfToken) {
         {"'s' x's'y's'  _", "str(s) id(x) str(s) id(y) str(s)", {ill}},
         {"{c} x{c}y{c}  }", "id(x) id(y)", {ill}},
         {"a b  c_ d#", "id(a) id(b) id(c_) id(d)", {ill}},
-        {"1 2  3;4\t5_", "int(1=0:0:1) int(2=0:0:2) int(3=0:0:3) ; int(4=0:0:4) int(5=0:0:5)",
+        {"1 2  3;4\t5_",
+         "int(1=0:0:1) int(2=0:0:2) int(3=0:0:3) ; int(4=0:0:4) int(5=0:0:5)",
          {ill}},
         {";x; y;  _;", "; id(x) ; id(y) ; ;", {ill}},
         {":= x:=y:=  }:= ", ":= id(x) := id(y) := :=", {ill}},
@@ -201,7 +209,8 @@ TEST_F(ScannerCases, LetterRunsEndAtTheFirstOtherCharacter) {
     const Case cases[] = {
         {"Az[zA]aZ`q", "id(Az) [ id(zA) ] id(aZ) id(q)", {ill}},
         {"ab{c}Zz@@x", "id(ab) id(Zz) id(x)", {ill}},
-        {az + upper + "9" + az + "_" + upper, "id(" + az + upper + "9" + az + "_" + upper + ")",
+        {az + upper + "9" + az + "_" + upper,
+         "id(" + az + upper + "9" + az + "_" + upper + ")",
          {}},
         {"abcdefgh ijklmnopq", "id(abcdefgh) id(ijklmnopq)", {}},
         {"q\xc1r", "id(q)", {}},
@@ -229,7 +238,8 @@ TEST_F(ScannerCases, LongLinesAreReadInPieces) {
         {std::string(120, ' ') + name + "\nx", "id(" + name + ") L2 id(x)", {}},
         {spaces + spaces + spaces + "y\nz", "id(y) L2 id(z)", {}},
         {"'" + std::string(126, 'q') + "'", "str(" + std::string(126, 'q') + ")", {}},
-        {std::string(128, 'v'), "id(" + std::string(127, 'v') + ")",
+        {std::string(128, 'v'),
+         "id(" + std::string(127, 'v') + ")",
          {"1: Token too long; truncated to 127 characters"}},
         {std::string(129, 'w') + "\nx", "id(" + std::string(127, 'w') + ") L2 id(x)",
          std::vector<std::string>(2, "1: Token too long; truncated to 127 characters")},
@@ -250,10 +260,14 @@ TEST(ConvertInteger, BaseDigitsAndKinds) {
         TokenValue value;
     };
     const Row rows[] = {
-        {"0", 10, {0, 0, 0}},          {"255", 10, {0, 255, 0}},
-        {"256", 10, {0, 256, 0}},      {"65537", 10, {2, 1, 1}},
-        {"FFFF", 16, {1, 65535, 0}},   {"FFFFFFFF", 16, {3, 65535, 65535}},
-        {"17", 8, {0, 15, 0}},         {"9", 8, {0, 9, 0}},
+        {"0", 10, {0, 0, 0}},
+        {"255", 10, {0, 255, 0}},
+        {"256", 10, {0, 256, 0}},
+        {"65537", 10, {2, 1, 1}},
+        {"FFFF", 16, {1, 65535, 0}},
+        {"FFFFFFFF", 16, {3, 65535, 65535}},
+        {"17", 8, {0, 15, 0}},
+        {"9", 8, {0, 9, 0}},
         {"123456789012", 10, {3, 0x1C35, 0xFFDC}}  // stopped early, d3 limited to 255,
     };
     for (const Row& r : rows) {
@@ -286,10 +300,22 @@ TokenValue byDigits(const std::string& text, unsigned base) {
 TEST(ConvertInteger, AgreesWithTheDigitByDigitConversion) {
     // The short decimals, the limits of each kind and of 2^32, and texts with characters other
     // than digits and "A"-"F", then pseudo-random digit strings of every length up to 14.
-    std::vector<std::string> texts = {"",           "7",          "9999",       "10000",
-                                      "65535",      "2147483647", "2147483648", "4294967295",
-                                      "4294967296", "4294967297", "FFFFFFFF",   "100000000",
-                                      "1a",         "/",          "12 3",       "0G",
+    std::vector<std::string> texts = {"",
+                                      "7",
+                                      "9999",
+                                      "10000",
+                                      "65535",
+                                      "2147483647",
+                                      "2147483648",
+                                      "4294967295",
+                                      "4294967296",
+                                      "4294967297",
+                                      "FFFFFFFF",
+                                      "100000000",
+                                      "1a",
+                                      "/",
+                                      "12 3",
+                                      "0G",
                                       "99999999999999999999999999999999"};
     std::uint32_t seed = 12345;
     for (int length = 1; length <= 14; ++length) {

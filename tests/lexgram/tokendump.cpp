@@ -48,35 +48,37 @@ std::string dumpTokens(const std::string& stream, const std::vector<std::string>
         unsigned w = 0, b = 0;
         std::string t;
         switch (code) {
-            case OutToken::OutIdent:
-                if ((ok = word(w)))
-                    out += "(" + (w < identifiers.size() && !identifiers[w].empty()
-                                      ? identifiers[w] : "#" + std::to_string(w)) + ")";
-                break;
-            case OutToken::OutNameText:
-            case OutToken::OutString:
-            case OutToken::OutFileMark:
-                if ((ok = text(t))) out += "(" + t + ")";
-                break;
-            case OutToken::OutInteger: {
-                unsigned kind, high = 0, low;
-                ok = byte(kind) && (kind != 2 || word(high)) && word(low);
-                if (ok) {
-                    std::uint32_t v = (std::uint32_t(high) << 16) | low;
-                    out += "(" + std::to_string(kind) + ":" + std::to_string(v) + ")";
-                }
-                break;
+        case OutToken::OutIdent:
+            if ((ok = word(w)))
+                out +=
+                    "(" +
+                    (w < identifiers.size() && !identifiers[w].empty() ? identifiers[w]
+                                                                       : "#" + std::to_string(w)) +
+                    ")";
+            break;
+        case OutToken::OutNameText:
+        case OutToken::OutString:
+        case OutToken::OutFileMark:
+            if ((ok = text(t))) out += "(" + t + ")";
+            break;
+        case OutToken::OutInteger: {
+            unsigned kind, high = 0, low;
+            ok = byte(kind) && (kind != 2 || word(high)) && word(low);
+            if (ok) {
+                std::uint32_t v = (std::uint32_t(high) << 16) | low;
+                out += "(" + std::to_string(kind) + ":" + std::to_string(v) + ")";
             }
-            case OutToken::OutCharLit:
-                if ((ok = byte(b)))
-                    out += b > 32 && b < 127 ? "(" + std::string(1, char(b)) + ")"
-                                             : "(#" + std::to_string(b) + ")";
-                break;
-            case OutToken::OutLineMark:
-                if ((ok = word(w))) out += "(" + std::to_string(w) + ")";
-                break;
-            default:
-                break;
+            break;
+        }
+        case OutToken::OutCharLit:
+            if ((ok = byte(b)))
+                out += b > 32 && b < 127 ? "(" + std::string(1, char(b)) + ")"
+                                         : "(#" + std::to_string(b) + ")";
+            break;
+        case OutToken::OutLineMark:
+            if ((ok = word(w))) out += "(" + std::to_string(w) + ")";
+            break;
+        default: break;
         }
         if (!ok) return out + " <bad operand>";
     }

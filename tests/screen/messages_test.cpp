@@ -1,8 +1,8 @@
 // The window's message operations, the pager, and the screen around a child program and at
 // the end of the run.
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
-#include <unistd.h>
 
 #include "tests/screen/windowrig.h"
 
@@ -44,12 +44,8 @@ TEST(ShowMessage, OneOrTwoRows) {
         int moreColumn;
     };
     const Case cases[] = {
-        {10, 10, 0, -1},
-        {79, 79, 0, -1},
-        {80, 79, 1, 1},
-        {140, 79, 61, 61},
-        {158, 79, 79, 64},
-        {200, 79, 79, 64},  // cut at the end of row 24
+        {10, 10, 0, -1},   {79, 79, 0, -1},   {80, 79, 1, 1},
+        {140, 79, 61, 61}, {158, 79, 79, 64}, {200, 79, 79, 64},  // cut at the end of row 24
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
@@ -92,7 +88,8 @@ TEST(ShowLineMessages, OneAtATimeUntilQDelOrEsc) {
         SCOPED_TRACE(c.lastShown);
         WindowRig rig;
         rig.appendLines(3);
-        for (const char* text : {"first", "second", "third"}) rig.addError(rig.store.currentLine, text);
+        for (const char* text : {"first", "second", "third"})
+            rig.addError(rig.store.currentLine, text);
         rig.backend.keys.assign(c.keys.begin(), c.keys.end());
         rig.window.showLineMessages();
         EXPECT_EQ(screenRow(rig.shown(), 23), c.lastShown);

@@ -139,9 +139,11 @@ TEST(Terminal, WritesClearsAndScrollsOnTheScreen) {
     EXPECT_EQ(rig.bios.screen().cursorColumn, 4);
 
     t.scrollRegionUp(5, 10, 2);
-    EXPECT_EQ(screenDump(rig.bios.screen(), 4, 11), "row 4\nrow 7\nrow 8\nrow 9\nrow 10\n\n\nrow 11\n");
+    EXPECT_EQ(screenDump(rig.bios.screen(), 4, 11),
+              "row 4\nrow 7\nrow 8\nrow 9\nrow 10\n\n\nrow 11\n");
     t.scrollRegionDown(5, 10, 1);
-    EXPECT_EQ(screenDump(rig.bios.screen(), 4, 11), "row 4\n\nrow 7\nrow 8\nrow 9\nrow 10\n\nrow 11\n");
+    EXPECT_EQ(screenDump(rig.bios.screen(), 4, 11),
+              "row 4\n\nrow 7\nrow 8\nrow 9\nrow 10\n\nrow 11\n");
 
     t.highlightOn();
     t.moveCursor(0, 0);

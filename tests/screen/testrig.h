@@ -20,7 +20,7 @@ namespace screentest {
 class TestBackend : public bios::Backend {
 public:
     std::deque<bios::KeyWord> keys;
-    std::size_t typedAhead = 0;      // keys at the front that are already waiting
+    std::size_t typedAhead = 0;       // keys at the front that are already waiting
     std::vector<std::string> events;  // "release", "reclaim", "finish", "scroll T B N", "wait"
     std::vector<bios::TextScreen> shownAtWait;  // the screen at every wait for a key
 

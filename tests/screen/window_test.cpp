@@ -127,7 +127,7 @@ TEST(Window, LongJumpsRecentre) {
         std::int32_t from, to, top;
     };
     const Case cases[] = {
-        {1, 100, 91},   // the current line on row 9
+        {1, 100, 91},  // the current line on row 9
         {1, 42, 42 - 9},
         {100, 5, 1},    // near the start it sits higher
         {1, 200, 191},  // last line: rows past the end blank
@@ -325,7 +325,8 @@ TEST(Window, IncrementalUpdateMatchesAPlainRedraw) {
                 s.putSavedLines(pick(1, s.lineCount + 1));
                 rig.window.updateWindow();
             } else if (op == 7 && s.lineCount > 0) {  // change the current line
-                std::string text(static_cast<std::size_t>(pick(0, 100)), static_cast<char>('a' + step % 26));
+                std::string text(static_cast<std::size_t>(pick(0, 100)),
+                                 static_cast<char>('a' + step % 26));
                 s.setText(s.currentLine, text);
                 rig.window.showCurrentLine();
             } else if (op == 8 && s.lineCount > 0) {  // mark or unmark

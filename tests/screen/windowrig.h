@@ -68,7 +68,8 @@ struct WindowRig : Rig {
     std::vector<std::pair<int, int>> cellsWritten() const {
         std::vector<std::pair<int, int>> result;
         for (const bios::TraceEntry& e : trace) {
-            if ((e.interrupt == 0x10 && e.in.ah == 0x09) || (e.interrupt == 0x49 && e.in.ah == 0x0A)) {
+            if ((e.interrupt == 0x10 && e.in.ah == 0x09) ||
+                (e.interrupt == 0x49 && e.in.ah == 0x0A)) {
                 result.emplace_back(bios::high(e.in.dx), bios::low(e.in.dx));
             }
         }
@@ -97,9 +98,12 @@ struct WindowRig : Rig {
                 dump += "|\n";
             } else {
                 char marker = '|';
-                if (line->marked) marker = '*';
-                else if (line->errors != nullptr) marker = 'E';
-                else if (top + row == store.currentNumber) marker = '>';
+                if (line->marked)
+                    marker = '*';
+                else if (line->errors != nullptr)
+                    marker = 'E';
+                else if (top + row == store.currentNumber)
+                    marker = '>';
                 std::string text = std::string(1, marker) + " ";
                 for (char ch : line->text.view().substr(0, 77))
                     text += shownAs(static_cast<std::uint8_t>(ch));
@@ -121,7 +125,8 @@ struct WindowRig : Rig {
         for (int row = 0; row < screen::windowRows && line != nullptr; ++row, line = line->next) {
             if (line == &store.header) continue;
             const bool lit = line->marked || line->errors != nullptr;
-            const std::size_t cells = std::max<std::size_t>(1, std::min<std::size_t>(77, line->text.size()));
+            const std::size_t cells =
+                std::max<std::size_t>(1, std::min<std::size_t>(77, line->text.size()));
             for (std::size_t i = 0; i < cells; ++i) {
                 if (line->text.empty() && !lit) break;
                 ASSERT_EQ(highlighted(shown(), row, 2 + static_cast<int>(i)), lit)

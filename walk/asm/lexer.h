@@ -9,17 +9,17 @@ namespace walkasm {
 
 // A fault in a source: printed as "file:line: message" and the build stops.
 struct SourceError : std::runtime_error {
-  SourceError(const std::string& file, int line, const std::string& message)
-      : std::runtime_error(file + ":" + std::to_string(line) + ": " + message) {}
+    SourceError(const std::string& file, int line, const std::string& message)
+        : std::runtime_error(file + ":" + std::to_string(line) + ": " + message) {}
 };
 
 enum class TokenKind { Name, Number, String, Colon, Comma, Equals, End /* of statement */, Eof };
 
 struct Token {
-  TokenKind kind;
-  std::string text;  // name or string contents; number spelling
-  long number = 0;   // for Number
-  int line = 0;
+    TokenKind kind;
+    std::string text;  // name or string contents; number spelling
+    long number = 0;   // for Number
+    int line = 0;
 };
 
 // Splits source text into tokens. Line ends and ";" become End tokens (runs collapse to one);

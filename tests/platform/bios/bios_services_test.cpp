@@ -28,7 +28,8 @@ Registers regs(std::uint8_t ah, std::uint8_t al = 0, std::uint16_t bx = 0, std::
 
 std::string rowText(const TextScreen& screen, int row, int from = 0, int to = TextScreen::columns) {
     std::string text;
-    for (int column = from; column < to; ++column) text += static_cast<char>(screen.charAt(row, column));
+    for (int column = from; column < to; ++column)
+        text += static_cast<char>(screen.charAt(row, column));
     return text;
 }
 
@@ -129,9 +130,9 @@ TEST_F(BiosTest, PcScrollsAWindowUpAndDown) {
         {0x06, 20, 0, 30, 90, 1, "VWXY ", Scroll{20, 24, 1}},  // clipped to the screen
     };
     for (const PcScrollCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "AH=" << int(c.function) << " rows " << c.top << ".."
-                                        << c.bottom << " columns " << c.left << ".." << c.right
-                                        << " AL=" << c.lines);
+        SCOPED_TRACE(testing::Message()
+                     << "AH=" << int(c.function) << " rows " << c.top << ".." << c.bottom
+                     << " columns " << c.left << ".." << c.right << " AL=" << c.lines);
         fillWithRowLetters(screen);
         backend.scrolls.clear();
         Registers r = regs(c.function, static_cast<std::uint8_t>(c.lines), 0x1F00,
@@ -176,9 +177,9 @@ TEST_F(BiosTest, TiMovesRowsInBothDirectionsAndBlanksTheVacatedOnes) {
         {0, 1, 20, 80, " ABCDEFGHIJKLMNOPQRSTVWXY", Scroll{0, 20, -1}},
         {2, 4, 3, 80, "AB  CDEHIJKLMNOPQRSTUVWXY", Scroll{2, 6, -2}},
         {4, 2, 3, 80, "ABEFG  HIJKLMNOPQRSTUVWXY", Scroll{2, 6, 2}},
-        {5, 2, 2, 80, "ABFGE  HIJKLMNOPQRSTUVWXY", Scroll{2, 6, 3}},  // apart: row 4 stays
+        {5, 2, 2, 80, "ABFGE  HIJKLMNOPQRSTUVWXY", Scroll{2, 6, 3}},      // apart: row 4 stays
         {0, 22, 5, 80, "   DEFGHIJKLMNOPQRSTUVABC", Scroll{0, 24, -22}},  // clipped to 3 rows
-        {3, 2, 2, 10, "ABDE FGHIJKLMNOPQRSTUVWXY", std::nullopt},  // 10 columns only
+        {3, 2, 2, 10, "ABDE FGHIJKLMNOPQRSTUVWXY", std::nullopt},         // 10 columns only
         {3, 3, 4, 80, "ABCDEFGHIJKLMNOPQRSTUVWXY", std::nullopt},
         {30, 2, 4, 80, "ABCDEFGHIJKLMNOPQRSTUVWXY", std::nullopt},
     };
@@ -196,8 +197,10 @@ TEST_F(BiosTest, TiMovesRowsInBothDirectionsAndBlanksTheVacatedOnes) {
         EXPECT_EQ(rowLetters(screen, 0, 24, 0, c.columns), c.expected);
         for (int row = 0; row < TextScreen::rows; ++row) {
             EXPECT_EQ(rowText(screen, row, c.columns, 80), std::string(80 - c.columns, 'A' + row));
-            if (screen.charAt(row, 0) == ' ') EXPECT_EQ(screen.attrAt(row, 0), 0x1C) << row;
-            else EXPECT_EQ(screen.attrAt(row, 0), screen.charAt(row, 0) - 'A') << row;
+            if (screen.charAt(row, 0) == ' ')
+                EXPECT_EQ(screen.attrAt(row, 0), 0x1C) << row;
+            else
+                EXPECT_EQ(screen.attrAt(row, 0), screen.charAt(row, 0) - 'A') << row;
         }
         if (c.scroll) {
             EXPECT_EQ(backend.scrolls, std::vector<Scroll>{*c.scroll});

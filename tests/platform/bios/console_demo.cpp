@@ -55,7 +55,8 @@ int main() {
     text(bios, 24, 0, "bottom", 0x07);
     for (int row = 3; row <= 20; ++row) {
         char line[80];
-        std::snprintf(line, sizeof line, "row %02d: the quick brown fox jumps over the lazy dog %02d", row, row);
+        std::snprintf(line, sizeof line,
+                      "row %02d: the quick brown fox jumps over the lazy dog %02d", row, row);
         text(bios, row, 0, line, 0x02);
     }
     at(bios, 5, 10);

@@ -35,10 +35,12 @@ bool tmuxInstalled() { return std::system("command -v tmux >/dev/null 2>&1") == 
 class TmuxPane {
 public:
     explicit TmuxPane(const std::string& program, const std::string& shellTail = "")
-        : tmux_("env -u TMUX tmux -L hvbios" + std::to_string(getpid()) + "-" + std::to_string(panes_++) +
-                " -f /dev/null -u ") {
-        run(tmux_ + "new-session -d -s t -x 80 -y 25 \"env LANG=C.UTF-8 LC_ALL=C.UTF-8 "
-                    "ASAN_OPTIONS=detect_leaks=0 '" + program + "'" + shellTail + "\"");
+        : tmux_("env -u TMUX tmux -L hvbios" + std::to_string(getpid()) + "-" +
+                std::to_string(panes_++) + " -f /dev/null -u ") {
+        run(tmux_ +
+            "new-session -d -s t -x 80 -y 25 \"env LANG=C.UTF-8 LC_ALL=C.UTF-8 "
+            "ASAN_OPTIONS=detect_leaks=0 '" +
+            program + "'" + shellTail + "\"");
     }
     ~TmuxPane() { run(tmux_ + "kill-server 2>/dev/null"); }
     TmuxPane(const TmuxPane&) = delete;
@@ -51,14 +53,17 @@ public:
         lines.resize(25);
         return lines;
     }
-    std::string cursor() { return run(tmux_ + "display-message -p -t t '#{cursor_y} #{cursor_x}'"); }
+    std::string cursor() {
+        return run(tmux_ + "display-message -p -t t '#{cursor_y} #{cursor_x}'");
+    }
     // Copy what the program writes to the terminal into `file` (empty: stop copying).
     void pipeOutput(const std::string& file) {
         run(tmux_ + "pipe-pane -t t" + (file.empty() ? "" : " -o \"cat >> '" + file + "'\""));
     }
     void send(const std::string& keys) { run(tmux_ + "send-keys -t t " + keys); }
     void resize(int columns, int rows) {
-        run(tmux_ + "resize-window -t t -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+        run(tmux_ + "resize-window -t t -x " + std::to_string(columns) + " -y " +
+            std::to_string(rows));
     }
 
     // Waits (up to ten seconds) until the pane shows what `ready` looks for.
@@ -70,11 +75,13 @@ public:
         return false;
     }
     bool waitForRow(int row, const std::string& start) {
-        return waitFor([&](const std::vector<std::string>& r) { return r[row].starts_with(start); });
+        return waitFor(
+            [&](const std::vector<std::string>& r) { return r[row].starts_with(start); });
     }
     bool waitForAnyRow(const std::string& start) {
         return waitFor([&](const std::vector<std::string>& r) {
-            return std::any_of(r.begin(), r.end(), [&](const std::string& line) { return line.starts_with(start); });
+            return std::any_of(r.begin(), r.end(),
+                               [&](const std::string& line) { return line.starts_with(start); });
         });
     }
 
@@ -92,8 +99,10 @@ std::set<int> sgrBefore(const std::string& row, const std::string& text) {
         if (m == std::string::npos || m > end) break;
         std::istringstream list(row.substr(at + 2, m - at - 2));
         for (std::string p; std::getline(list, p, ';');) {
-            if (p.empty() || p == "0") params.clear();
-            else params.insert(std::stoi(p));
+            if (p.empty() || p == "0")
+                params.clear();
+            else
+                params.insert(std::stoi(p));
         }
     }
     return params;
@@ -141,10 +150,10 @@ TEST(ConsoleBackend, ShowsTheScreenScrollsAndDeliversKeysInARealTerminal) {
         const char* shown;
     };
     const KeyCase keys[] = {
-        {"Up", "key 4800"},     {"Down", "key 5000"},  {"Left", "key 4B00"}, {"Right", "key 4D00"},
-        {"F1", "key 3B00"},     {"F4", "key 3E00"},    {"IC", "key 5200"},   {"DC", "key 5300"},
-        {"M-c", "key 2E00"},    {"BSpace", "key 0E08"}, {"Enter", "key 1C0D"}, {"Tab", "key 0F09"},
-        {"C-c", "key 2E03"},    {"Escape", "key 011B"}, {"x", "key 2D78"},
+        {"Up", "key 4800"},  {"Down", "key 5000"},   {"Left", "key 4B00"},  {"Right", "key 4D00"},
+        {"F1", "key 3B00"},  {"F4", "key 3E00"},     {"IC", "key 5200"},    {"DC", "key 5300"},
+        {"M-c", "key 2E00"}, {"BSpace", "key 0E08"}, {"Enter", "key 1C0D"}, {"Tab", "key 0F09"},
+        {"C-c", "key 2E03"}, {"Escape", "key 011B"}, {"x", "key 2D78"},
     };
     for (const KeyCase& k : keys) {
         pane.send(k.tmuxKey);
@@ -175,7 +184,8 @@ TEST(ConsoleBackend, ShowsTheScreenScrollsAndDeliversKeysInARealTerminal) {
     EXPECT_EQ(pane.rows()[0], "\u2588\u25BA\u2580");
 
     pane.send("q");
-    EXPECT_TRUE(pane.waitFor([](const std::vector<std::string>& r) { return !r[20].starts_with("after scroll"); }));
+    EXPECT_TRUE(pane.waitFor(
+        [](const std::vector<std::string>& r) { return !r[20].starts_with("after scroll"); }));
 }
 
 // The pane's terminal modes as "stty -a" printed them after the program, one word each.
@@ -183,7 +193,8 @@ std::set<std::string> sttyWords(const std::vector<std::string>& rows) {
     std::set<std::string> words;
     for (const std::string& row : rows) {
         std::istringstream line(row);
-        for (std::string word; line >> word;) words.insert(word.back() == ';' ? word.substr(0, word.size() - 1) : word);
+        for (std::string word; line >> word;)
+            words.insert(word.back() == ';' ? word.substr(0, word.size() - 1) : word);
     }
     return words;
 }
@@ -199,7 +210,8 @@ TEST(ConsoleBackend, GivesTheTerminalBackWhenItEndsAbruptly) {
         pane.send("a");
         ASSERT_TRUE(pane.waitForRow(20, "after scroll")) << testing::PrintToString(pane.rows());
         pane.send("c");
-        ASSERT_TRUE(pane.waitForAnyRow(" [Hit return to continue]")) << testing::PrintToString(pane.rows());
+        ASSERT_TRUE(pane.waitForAnyRow(" [Hit return to continue]"))
+            << testing::PrintToString(pane.rows());
         pane.send("k");
         ASSERT_TRUE(pane.waitForAnyRow("EXIT 143.")) << testing::PrintToString(pane.rows());
         ASSERT_TRUE(pane.waitForAnyRow("STTY-DONE")) << testing::PrintToString(pane.rows());
@@ -210,7 +222,8 @@ TEST(ConsoleBackend, GivesTheTerminalBackWhenItEndsAbruptly) {
     }
     {
         TmuxPane pane(BIOS_CONSOLE_DEMO, " < /dev/null 2>&1; echo EXIT \\$?.; sleep 30");
-        EXPECT_TRUE(pane.waitForAnyRow("Keyboard input ended")) << testing::PrintToString(pane.rows());
+        EXPECT_TRUE(pane.waitForAnyRow("Keyboard input ended"))
+            << testing::PrintToString(pane.rows());
         EXPECT_TRUE(pane.waitForAnyRow("EXIT 1.")) << testing::PrintToString(pane.rows());
     }
 }

@@ -56,25 +56,31 @@ TEST(KeyDecoder, DecodesTerminalSequences) {
         {"\x08", key::backspace, 0},
         {"\x03", 0x2E03, 0},
         {"\x1B", key::escape, 0},
-        {"\x1B" "c", key::altC, 0},
+        {"\x1B"
+         "c",
+         key::altC, 0},
         {"\x1B[A", key::up, 0},
         {"\x1BOB", key::down, 0},
-        {"\x1B[C" "x", key::right, 1},
+        {"\x1B[C"
+         "x",
+         key::right, 1},
         {"\x1BOD", key::left, 0},
         {"\x1BOP", key::f1, 0},
         {"\x1B[14~", key::f4, 0},
         {"\x1B[[B", key::f2, 0},
         {"\x1B[2~", key::ins, 0},
         {"\x1B[3~", key::del, 0},
-        {"\x1B[5;2~", std::nullopt, 0},  // a sequence the PC keyboard lacks: no key
-        {"\xC3\xA9", 0x0082, 0},         // é is PC 82h
-        {"\xE2\x96\x88", 0x00DB, 0},     // █
+        {"\x1B[5;2~", std::nullopt, 0},     // a sequence the PC keyboard lacks: no key
+        {"\xC3\xA9", 0x0082, 0},            // é is PC 82h
+        {"\xE2\x96\x88", 0x00DB, 0},        // █
         {"\xE2\x82\xAC", std::nullopt, 0},  // € is not in the PC character set
         {"", std::nullopt, 0},
     };
     for (const DecodeCase& c : cases) {
         std::size_t at = 0;
-        ByteSource next = [&](int) { return at < c.bytes.size() ? static_cast<unsigned char>(c.bytes[at++]) : -1; };
+        ByteSource next = [&](int) {
+            return at < c.bytes.size() ? static_cast<unsigned char>(c.bytes[at++]) : -1;
+        };
         EXPECT_EQ(decodeKey(next, 0), c.key) << "bytes: " << testing::PrintToString(c.bytes);
         EXPECT_EQ(c.bytes.size() - at, c.left) << "bytes: " << testing::PrintToString(c.bytes);
     }

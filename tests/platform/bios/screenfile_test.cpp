@@ -46,7 +46,8 @@ TEST(ScreenFile, IsTheGlyphsTheCursorAndTheAttributesByteForByte) {
     std::string blankRow(80, ' ');
     std::string normalRow;
     for (int i = 0; i < 80; ++i) normalRow += "07";
-    std::string expected = "\u2588\u25BA\u2580 a\u00E9\u263A\u2302\u00A0" + std::string(71, ' ') + "\n";
+    std::string expected =
+        "\u2588\u25BA\u2580 a\u00E9\u263A\u2302\u00A0" + std::string(71, ' ') + "\n";
     for (int row = 1; row < 24; ++row) expected += blankRow + "\n";
     expected += std::string(79, ' ') + "z\n";
     expected += "cursor 22 3\n";

@@ -15,12 +15,10 @@ struct Step {
 
 TEST(BreakFlag, GetAndSet) {
     const Step steps[] = {
-        {0x00, 0x55, 0x00, 0, false},   // starts off
-        {0x01, 1, 0x01, 1, true},
-        {0x00, 0, 0x00, 1, true},
-        {0x01, 0, 0x01, 0, false},
-        {0x01, 7, 0x01, 7, true},       // any non-zero DL sets it
-        {0x02, 0, 0x02, 1, false},      // set and hand back the old state
+        {0x00, 0x55, 0x00, 0, false},  // starts off
+        {0x01, 1, 0x01, 1, true},        {0x00, 0, 0x00, 1, true},
+        {0x01, 0, 0x01, 0, false},       {0x01, 7, 0x01, 7, true},  // any non-zero DL sets it
+        {0x02, 0, 0x02, 1, false},        // set and hand back the old state
         {0x09, 0x33, 0xFF, 0x33, false},  // unknown subfunction
     };
     dos::BreakFlag flag;

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <csignal>
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "tests/platform/dos/scratch.h"
 
@@ -26,12 +26,30 @@ struct ParseCase {
 
 TEST(ChildParse, WordsAndRedirections) {
     const ParseCase cases[] = {
-        {"rm -f c:\\tmp\\wn000.exe > nul: 2>&1", "rm", {"-f", "c:\\tmp\\wn000.exe"}, "nul:", "", true, false},
-        {"hvc -t -o w.exe w.hv > w.err 2>&1", "hvc", {"-t", "-o", "w.exe", "w.hv"}, "w.err", "", true, false},
+        {"rm -f c:\\tmp\\wn000.exe > nul: 2>&1",
+         "rm",
+         {"-f", "c:\\tmp\\wn000.exe"},
+         "nul:",
+         "",
+         true,
+         false},
+        {"hvc -t -o w.exe w.hv > w.err 2>&1",
+         "hvc",
+         {"-t", "-o", "w.exe", "w.hv"},
+         "w.err",
+         "",
+         true,
+         false},
         {"hvp -n77 w.hv 2> w.err", "hvp", {"-n77", "w.hv"}, "", "w.err", false, false},
-        {"goexec =3000 w.exe  a  b 2> w.err", "goexec", {"=3000", "w.exe", "a", "b"}, "", "w.err", false, false},
+        {"goexec =3000 w.exe  a  b 2> w.err",
+         "goexec",
+         {"=3000", "w.exe", "a", "b"},
+         "",
+         "w.err",
+         false,
+         false},
         {"> out prog x", "prog", {"x"}, "out", "", false, false},
-        {"p > a > b 2> c 2>&1", "p", {}, "b", "", true, false},       // the last one counts
+        {"p > a > b 2> c 2>&1", "p", {}, "b", "", true, false},  // the last one counts
         {"p 2>&1 2> e", "p", {}, "", "e", false, false},
         {"p a;b $HOME * 'q' >x", "p", {"a;b", "$HOME", "*", "'q'", ">x"}, "", "", false, false},
         {"\tp\ta ", "p", {"a"}, "", "", false, false},
@@ -54,9 +72,7 @@ TEST(ChildParse, WordsAndRedirections) {
 // A scratch directory that is the current directory and holds the probe as "probe.com".
 class Child : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fs::copy_file(HV_PROBE, dir.path() / "probe.com");
-    }
+    void SetUp() override { fs::copy_file(HV_PROBE, dir.path() / "probe.com"); }
     void install(const fs::path& path, bool executable = true) {
         fs::create_directories(path.parent_path());
         fs::copy_file(HV_PROBE, path, fs::copy_options::overwrite_existing);
@@ -85,10 +101,12 @@ TEST_F(Child, RedirectionsAndStatuses) {
         {"probe err=E 2> err", 0, "err", "E\n", nullptr, nullptr},
         {"probe x err=E > out 2> err", 0, "out", "arg:x\n", "err", "E\n"},
         {"probe x err=E > out 2>&1", 0, "out", "arg:x\nE\n", nullptr, nullptr},
-        {"probe x err=E > c:\\tmp\\wn000.err 2>&1", 0, "drives/c/tmp/wn000.err", "arg:x\nE\n", nullptr, nullptr},
+        {"probe x err=E > c:\\tmp\\wn000.err 2>&1", 0, "drives/c/tmp/wn000.err", "arg:x\nE\n",
+         nullptr, nullptr},
         {"probe x err=E > nul: 2>&1", 0, nullptr, nullptr, nullptr, nullptr},
         {"probe status=7 > out", 7, "out", "", nullptr, nullptr},
-        {"probe a;b $HOME * \"q r\" > out", 0, "out", "arg:a;b\narg:$HOME\narg:*\narg:\"q\narg:r\"\n", nullptr, nullptr},
+        {"probe a;b $HOME * \"q r\" > out", 0, "out",
+         "arg:a;b\narg:$HOME\narg:*\narg:\"q\narg:r\"\n", nullptr, nullptr},
         {"./probe.com x > out", 0, "out", "arg:x\n", nullptr, nullptr},
         {".\\probe x > out", 0, "out", "arg:x\n", nullptr, nullptr},
     };
@@ -154,15 +172,15 @@ TEST_F(Child, ProgramSearch) {
         {"onlyexe", (bin1 / "onlyexe.exe").string()},
         {"both.exe", (bin1 / "both.exe").string()},
         {"tool.bin", (bin1 / "tool.bin").string()},
-        {"tool", ""},                                  // only .com and .exe are added
-        {"skip", (bin1 / "skip.exe").string()},        // not executable: the next one
+        {"tool", ""},                            // only .com and .exe are added
+        {"skip", (bin1 / "skip.exe").string()},  // not executable: the next one
         {"second", (bin2 / "second.com").string()},
         {"probe", "probe.com"},
         {"c:\\hv\\hvc", (dir.path() / "drives/c/hv/hvc.com").string()},
         {"sub\\deep", "sub/deep.com"},
         {"bin2\\probe", "bin2/probe.com"},
-        {"sub\\both", ""},                             // a name with a directory is not searched
-        {"bin1", ""},                                  // a directory is no program
+        {"sub\\both", ""},  // a name with a directory is not searched
+        {"bin1", ""},       // a directory is no program
         {"", ""},
     };
     for (const SearchCase& c : cases) EXPECT_EQ(dos::findProgram(c.name), c.found) << c.name;
@@ -177,7 +195,8 @@ TEST_F(Child, SignalsDuringTheChild) {
     struct sigaction mine {};
     mine.sa_handler = SIG_IGN;
     sigemptyset(&mine.sa_mask);
-    struct sigaction savedInt {}, savedQuit {};
+    struct sigaction savedInt {
+    }, savedQuit{};
     sigaction(SIGINT, &mine, &savedInt);
     sigaction(SIGQUIT, &mine, &savedQuit);
     sigset_t blockUsr, oldMask;

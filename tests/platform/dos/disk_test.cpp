@@ -24,8 +24,8 @@ struct ClampCase {
 TEST(Disk, ClampsTheWayDosDoes) {
     const ClampCase cases[] = {
         {0, 0, 1, 0, 0},
-        {940000, 10 * MB, 1, 1835, 20480},        // 940000 / 512 = 1835.9: rounded down
-        {20 * MB, 32 * MB, 2, 20480, 32768},      // 65536 sectors: the first size that needs 2
+        {940000, 10 * MB, 1, 1835, 20480},    // 940000 / 512 = 1835.9: rounded down
+        {20 * MB, 32 * MB, 2, 20480, 32768},  // 65536 sectors: the first size that needs 2
         {20 * MB, 31 * MB, 1, 40960, 63488},
         {100 * MB, 1 * GB, 64, 3200, 32768},
         {1 * GB, 2 * GB, 64, 32768, 65535},
@@ -34,7 +34,8 @@ TEST(Disk, ClampsTheWayDosDoes) {
     };
     for (const ClampCase& c : cases) {
         const dos::FreeSpace space = dos::clampFreeSpace(c.freeBytes, c.totalBytes);
-        const std::string label = std::to_string(c.freeBytes) + " of " + std::to_string(c.totalBytes);
+        const std::string label =
+            std::to_string(c.freeBytes) + " of " + std::to_string(c.totalBytes);
         EXPECT_TRUE(space.valid()) << label;
         EXPECT_EQ(space.bytesPerSector, 512) << label;
         EXPECT_EQ(space.sectorsPerCluster, c.sectorsPerCluster) << label;

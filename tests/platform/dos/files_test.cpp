@@ -62,10 +62,8 @@ TEST_F(Files, FailuresAreReported) {
         int error;
     };
     const Case cases[] = {
-        {"missing", dos::Access::read, ENOENT},
-        {"missing", dos::Access::readWrite, ENOENT},
-        {"nodir\\f", dos::Access::write, ENOENT},
-        {"adir", dos::Access::read, EISDIR},
+        {"missing", dos::Access::read, ENOENT},   {"missing", dos::Access::readWrite, ENOENT},
+        {"nodir\\f", dos::Access::write, ENOENT}, {"adir", dos::Access::read, EISDIR},
         {"q:\\f", dos::Access::write, ENOENT},  // no directory for drive q
     };
     for (const Case& c : cases) {
@@ -106,7 +104,7 @@ TEST_F(Files, NamesDeleteRenameDirectories) {
     EXPECT_FALSE(dos::fileExists("b"));
 
     EXPECT_TRUE(dos::makeDirectory("new"));
-    EXPECT_FALSE(dos::makeDirectory("new"));   // exists already
+    EXPECT_FALSE(dos::makeDirectory("new"));  // exists already
     EXPECT_TRUE(dos::makeDirectory("new\\inner"));
     EXPECT_TRUE(fs::is_directory(dir.path() / "new" / "inner"));
     EXPECT_FALSE(dos::makeDirectory("x\\y"));  // parent missing

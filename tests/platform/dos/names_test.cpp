@@ -41,7 +41,8 @@ TEST(Names, HostPaths) {
     for (const NameCase& c : cases) {
         const scratch::Env drives("HVDRIVES", c.drives);
         EXPECT_EQ(dos::hostPath(c.dosName), c.expected)
-            << "name '" << c.dosName << "' with HVDRIVES " << (c.drives ? "'" + *c.drives + "'" : "unset");
+            << "name '" << c.dosName << "' with HVDRIVES "
+            << (c.drives ? "'" + *c.drives + "'" : "unset");
     }
 }
 
@@ -58,7 +59,8 @@ TEST(Names, DriveTreeAndDirectory) {
 }
 
 TEST(Names, NullDevice) {
-    for (const char* name : {"nul", "NUL", "nUl:", "NUL:"}) EXPECT_TRUE(dos::isNullDevice(name)) << name;
+    for (const char* name : {"nul", "NUL", "nUl:", "NUL:"})
+        EXPECT_TRUE(dos::isNullDevice(name)) << name;
     for (const char* name : {"nu", "nul::", "nul.", "c:nul", "anul", ""})
         EXPECT_FALSE(dos::isNullDevice(name)) << name;
 }

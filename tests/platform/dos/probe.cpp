@@ -6,6 +6,7 @@
 //   interrupt-parent  send SIGINT and SIGQUIT to the parent
 //   parent-signals    write how the parent handles SIGINT, SIGQUIT and SIGTSTP now
 //   anything else     write "arg:", the argument and a line end to standard output
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 

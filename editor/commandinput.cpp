@@ -8,39 +8,36 @@ namespace editor {
 
 namespace {
 
-namespace k = screen::keys;
-
 constexpr std::size_t typedEchoLimit = 77;  // characters of a typed line that are shown
 constexpr std::size_t typedLimit = 78;      // characters a typed line may hold
 
 bool startsTypedMode(unsigned char key) {
-    return key == ':' || key == k::ctrlC || key == '/' || key == '?' || key == '{' || key == '}';
+    return key == ':' || key == keys::ctrlC || key == '/' || key == '?' || key == '{' || key == '}';
 }
 
 // Single-key mode: the special keys become command characters.
 unsigned char translateSingleKey(unsigned char key) {
     switch (key) {
-    case k::enter: return '+';
+    case keys::enter: return '+';
     case 'n': return '/';
     case 'p': return '?';
-    case k::leftArrow:
-    case k::f1:
-    case k::f2:
-    case 21:  // Ctrl-U
-    case 4:   // Ctrl-D
-    case k::escape: return command::nullCommand;
-    case k::f3:
-    case k::f4:
-    case 20:  // Ctrl-T
-        return command::rightArrow;
-    case k::upArrow:
-    case k::downArrow:
-    case k::rightArrow:
-    case command::nullCommand:
-    case command::ctrlZ:
-    case command::ctrlR:
-    case command::altC: return key;
-    default: return key < ' ' || key > k::del127 ? '!' : key;
+    case keys::leftArrow:
+    case keys::f1:
+    case keys::f2:
+    case keys::ctrlU:
+    case keys::ctrlD:
+    case keys::escape: return keys::nullCommand;
+    case keys::f3:
+    case keys::f4:
+    case keys::ctrlT: return keys::rightArrow;
+    case keys::upArrow:
+    case keys::downArrow:
+    case keys::rightArrow:
+    case keys::nullCommand:
+    case keys::ctrlZ:
+    case keys::ctrlR:
+    case keys::altC: return key;
+    default: return key < ' ' || key > keys::del127 ? '!' : key;
     }
 }
 
@@ -49,13 +46,13 @@ bool isQuietKey(unsigned char key) {
     switch (key) {
     case '+':
     case '-':
-    case command::upArrow:
-    case command::downArrow:
-    case command::rightArrow:
-    case command::nullCommand:
-    case command::ctrlZ:
-    case command::ctrlR:
-    case command::altC: return true;
+    case keys::upArrow:
+    case keys::downArrow:
+    case keys::rightArrow:
+    case keys::nullCommand:
+    case keys::ctrlZ:
+    case keys::ctrlR:
+    case keys::altC: return true;
     default: return false;
     }
 }
@@ -91,26 +88,26 @@ void Editor::readCommand() {
     terminal.moveCursor(screen::commandRow, 0);
     terminal.writeChar(static_cast<char>(first));
     terminal.clearToEndOfLine();
-    if (first != ':' && first != k::ctrlC) commandBuffer = commandText(first);
+    if (first != ':' && first != keys::ctrlC) commandBuffer = commandText(first);
     for (;;) {
         unsigned char key = terminal.getKey();
-        if (key == k::leftArrow)
-            key = k::backspace;
-        else if (key == k::rightArrow)
+        if (key == keys::leftArrow)
+            key = keys::backspace;
+        else if (key == keys::rightArrow)
             key = ' ';
-        else if (key == k::upArrow || key == k::downArrow || key == k::escape)
-            key = k::enter;
-        if (key == k::enter) break;
-        if (key >= ' ' && key < k::del127 && commandBuffer.size() < typedEchoLimit)
+        else if (key == keys::upArrow || key == keys::downArrow || key == keys::escape)
+            key = keys::enter;
+        if (key == keys::enter) break;
+        if (key >= ' ' && key < keys::del127 && commandBuffer.size() < typedEchoLimit)
             terminal.writeChar(static_cast<char>(key));
-        if (key == k::backspace) {
+        if (key == keys::backspace) {
             if (!commandBuffer.empty()) {
                 commandBuffer.pop_back();
                 terminal.writeString("\b \b");
             } else {
                 terminal.moveCursor(screen::commandRow, 1);
             }
-        } else if (key == k::tab) {
+        } else if (key == keys::tab) {
             const std::size_t n = std::min<std::size_t>(4, typedLimit - commandBuffer.size());
             terminal.writeString(std::string(n, ' '));
             commandBuffer.append(n, ' ');
@@ -119,7 +116,7 @@ void Editor::readCommand() {
             commandBuffer.clear();
             break;
         } else {
-            commandBuffer.push_back(key < ' ' || key > k::del127 ? '!' : static_cast<char>(key));
+            commandBuffer.push_back(key < ' ' || key > keys::del127 ? '!' : static_cast<char>(key));
         }
     }
     if (commandBuffer.empty()) commandBuffer.assign(1, '.');

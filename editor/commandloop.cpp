@@ -37,8 +37,8 @@ constexpr DispatchTable makeCommandTable() {
     DispatchTable t{};
     using E = Editor;
     set(t, ';', &E::gotoCommand, false);
-    set(t, command::upArrow, &E::lineUpDown, false);
-    set(t, command::downArrow, &E::lineUpDown, false);
+    set(t, keys::upArrow, &E::lineUpDown, false);
+    set(t, keys::downArrow, &E::lineUpDown, false);
     set(t, '<', &E::halfPage, false);
     set(t, '>', &E::halfPage, false);
     set(t, '[', &E::placeWindow, false);
@@ -48,7 +48,7 @@ constexpr DispatchTable makeCommandTable() {
     set(t, 'a', &E::notYetBuilt, true);  // append
     set(t, 'i', &E::notYetBuilt, true);  // insert
     set(t, 'c', &E::notYetBuilt, true);  // change
-    set(t, command::rightArrow, &E::notYetBuilt, true);
+    set(t, keys::rightArrow, &E::notYetBuilt, true);
     set(t, ' ', &E::notYetBuilt, false);
     set(t, 'd', &E::notYetBuilt, false);  // delete
     set(t, 'u', &E::notYetBuilt, true);   // put back
@@ -77,15 +77,15 @@ constexpr DispatchTable makeCommandTable() {
     set(t, 'N', &E::notYetBuilt, false);
     set(t, 'X', &E::discardMessages, false);
     set(t, 'V', &E::showVersion, true);
-    set(t, command::ctrlR, &E::redrawCommand, true);
-    set(t, command::altC, &E::colourCommand, true);
+    set(t, keys::ctrlR, &E::redrawCommand, true);
+    set(t, keys::altC, &E::colourCommand, true);
     set(t, '#', &E::noOperation, true);
-    set(t, command::ctrlZ, &E::noOperation, true);
+    set(t, keys::ctrlZ, &E::noOperation, true);
     set(t, 'z', &E::noOperation, true);
     set(t, 'G', &E::noOperation, false);
     set(t, 'I', &E::noOperation, false);
     set(t, 'Q', &E::noOperation, false);  // the loop ends on it
-    set(t, command::nullCommand, &E::noOperation, true);
+    set(t, keys::nullCommand, &E::noOperation, true);
     return t;
 }
 
@@ -104,7 +104,7 @@ constexpr DispatchTable makeMarkingTable() {
     set(t, 's', &E::notYetBuilt, true);  // substitute in the range
     set(t, 'w', &E::writeMarked, true);
     set(t, 'X', &E::discardMessages, true);
-    set(t, command::nullCommand, &E::noOperation, true);
+    set(t, keys::nullCommand, &E::noOperation, true);
     return t;
 }
 
@@ -115,7 +115,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool startsAddress(char c) { return isDigit(c) || c == '$' || c == '+' || c == '-' || c == '.'; }
 
 bool isMarkMove(unsigned char c) {
-    return c == '+' || c == '-' || c == command::upArrow || c == command::downArrow || c == '>' ||
+    return c == '+' || c == '-' || c == keys::upArrow || c == keys::downArrow || c == '>' ||
            c == '<';
 }
 
@@ -241,7 +241,7 @@ void Editor::dispatchCommand() {
     const DispatchEntry& entry = commandTable[c];
     if (store.lineCount == 0 && !entry.emptyBufferAllowed) {
         window.showError("?no lines in file");
-        commandBuffer = commandText(command::nullCommand);
+        commandBuffer = commandText(keys::nullCommand);
         return;
     }
     (this->*entry.handler)();
@@ -262,7 +262,7 @@ void Editor::dispatchMarking() {
     if (handler == nullptr) {
         // Refused: the null command takes its place, so a refused "Q" does not end the loop.
         window.showError("?marking ('m' to cancel)");
-        commandBuffer = commandText(command::nullCommand);
+        commandBuffer = commandText(keys::nullCommand);
         return;
     }
     (this->*handler)();

@@ -20,6 +20,7 @@
 #include "platform/bios/backend.h"
 #include "platform/bios/bios.h"
 #include "platform/dos/breakflag.h"
+#include "screen/keys.h"
 #include "screen/terminal.h"
 #include "screen/window.h"
 
@@ -32,17 +33,7 @@ struct CommandRange {
     bool given = false;  // an address was typed
 };
 
-// Command characters that are not printable: the key codes the terminal layer delivers.
-namespace command {
-constexpr unsigned char ctrlC = 3;
-constexpr unsigned char nullCommand = 14;  // Ctrl-N: accepted everywhere, does nothing
-constexpr unsigned char ctrlR = 18;
-constexpr unsigned char ctrlZ = 26;
-constexpr unsigned char altC = 174;
-constexpr unsigned char upArrow = 200;
-constexpr unsigned char rightArrow = 205;
-constexpr unsigned char downArrow = 208;
-}  // namespace command
+namespace keys = screen::keys;
 
 class Editor {
 public:

@@ -16,7 +16,7 @@ void Editor::markCommand() {
 
 void Editor::markMove() {
     const unsigned char c = static_cast<unsigned char>(commandBuffer[0]);
-    const bool down = c == '+' || c == command::downArrow || c == '>';
+    const bool down = c == '+' || c == keys::downArrow || c == '>';
     const std::int32_t n = (c == '<' || c == '>') ? windowHeight / 2 + 1 : 1;
     for (std::int32_t i = 0; i < n; ++i) {
         LineRecord* line = store.currentLine;

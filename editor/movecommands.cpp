@@ -14,7 +14,7 @@ void Editor::gotoCommand() {
 }
 
 void Editor::lineUpDown() {
-    const bool up = static_cast<unsigned char>(commandBuffer[0]) == command::upArrow;
+    const bool up = static_cast<unsigned char>(commandBuffer[0]) == keys::upArrow;
     std::int32_t target = up ? range.first - 1 : range.first + 1;
     if (up && target < 1) target = 1;
     if (!up && target > store.lineCount) target = store.lineCount;

@@ -18,33 +18,9 @@
 #include "platform/bios/bios.h"
 #include "platform/bios/registers.h"
 #include "platform/dos/breakflag.h"
+#include "screen/keys.h"
 
 namespace screen {
-
-// Key codes as getKey delivers them: a key whose BIOS character code is 0 becomes 128 plus its
-// scan code. Names are those of the IBM PC keyboard.
-namespace keys {
-constexpr unsigned char ctrlC = 3;
-constexpr unsigned char backspace = 8;
-constexpr unsigned char tab = 9;
-constexpr unsigned char lineFeed = 10;
-constexpr unsigned char enter = 13;
-constexpr unsigned char ctrlN = 14;
-constexpr unsigned char escape = 27;
-constexpr unsigned char del127 = 127;
-constexpr unsigned char ctrlBreak = 128;  // raw mode: a key word of 0
-constexpr unsigned char altC = 174;
-constexpr unsigned char f1 = 187;
-constexpr unsigned char f2 = 188;
-constexpr unsigned char f3 = 189;
-constexpr unsigned char f4 = 190;
-constexpr unsigned char upArrow = 200;
-constexpr unsigned char leftArrow = 203;
-constexpr unsigned char rightArrow = 205;
-constexpr unsigned char downArrow = 208;
-constexpr unsigned char ins = 210;
-constexpr unsigned char del = 211;
-}  // namespace keys
 
 constexpr int screenRows = 25;
 constexpr int screenColumns = 80;

@@ -145,85 +145,100 @@ void Window::updateWindow() {
                             k > bottomNumber_ + (windowRows - 1) || topLine_ == &s.header ||
                             topLine_->prev != savedPrev_ || !layoutAgrees(k);
     if (fullRedraw) {
-        recentreWindow();
-        LineRecord* line = topLine_;
-        for (int row = 0; row < windowRows; ++row) {
-            if (line == nullptr && frameFresh_) break;
-            drawLine(topNumber_ + row, line);
-            if (line != nullptr) line = line->next;
-        }
+        redrawWindowRows();
     } else {
-        bool currentDrawn = false;
-        auto draw = [&](std::int32_t n, LineRecord* line) {
-            drawLine(n, line);
-            if (line == s.currentLine) currentDrawn = true;
-        };
+        UpdatePass pass;
         // Rows whose lines were deleted at the end of the text.
-        std::int32_t blankRows = 0;
         if (bottomNumber_ > s.lineCount) {
-            blankRows = bottomNumber_ - s.lineCount;
+            pass.blankRows = bottomNumber_ - s.lineCount;
             bottomNumber_ = s.lineCount;
         }
         if (s.currentLine != lastCurrent_) drawMarker(lastCurrentNumber_, lastCurrent_);
-
-        // Lines past the last one shown so far have no picture on the screen yet.
-        std::int32_t lastShown = bottomNumber_;
+        pass.lastShown = bottomNumber_;
         if (k < topNumber_) {
-            // Above the window: scroll down and draw the lines before the old top.
-            const std::int32_t oldTop = topNumber_;
-            terminal_.scrollRegionDown(0, windowRows - 1, oldTop - k);
-            LineRecord* line = topLine_->prev;
-            topLine_ = s.currentLine;
-            topNumber_ = k;
-            for (std::int32_t n = oldTop - 1; n >= k; --n) {
-                draw(n, line);
-                if (line != nullptr) line = line->prev;
-            }
+            scrollDownTo(k, pass);
         } else if (k > bottomNumber_ && k - topNumber_ >= windowRows) {
-            // Below a window that cannot take it: scroll up so that it lands on the last row,
-            // and draw the lines that come into view.
-            const std::int32_t count = k - topNumber_ - (windowRows - 1);
-            terminal_.scrollRegionUp(0, windowRows - 1, count);
-            for (std::int32_t i = 0; i < count && topLine_->next != nullptr; ++i) {
-                topLine_ = topLine_->next;
-            }
-            topNumber_ += count;
-            const std::int32_t first = std::max(bottomNumber_ + 1, topNumber_);
-            LineRecord* line = topLine_;
-            for (std::int32_t n = topNumber_; n < first && line != nullptr; ++n) line = line->next;
-            for (std::int32_t n = first; n <= k; ++n) {
-                draw(n, line);
-                if (line != nullptr) line = line->next;
-            }
-            bottomNumber_ = k;
-            lastShown = k;
+            scrollUpTo(k, pass);
         }
-        // A current line below a window with room for it is drawn by the pass below.
-
-        // Refresh pass.
-        savedNext_ = topLine_->next;
-        savedPrev_ = topLine_->prev;
-        LineRecord* line = topLine_;
-        for (int row = 0; row < windowRows; ++row) {
-            const std::int32_t n = topNumber_ + row;
-            if (line != nullptr) {
-                if (line->needsRedraw || n > lastShown) draw(n, line);
-                bottomNumber_ = n;
-                line = line->next;
-            } else if (blankRows > 0) {
-                drawLine(n, nullptr);
-                --blankRows;
-            } else {
-                break;
-            }
-        }
+        // A current line below a window with room for it is drawn by the refresh.
+        refreshRows(pass);
         // The new current line's marker, when no row drawn above carried it.
-        if (s.currentLine != lastCurrent_ && !currentDrawn) drawMarker(k, s.currentLine);
+        if (s.currentLine != lastCurrent_ && !pass.currentDrawn) drawMarker(k, s.currentLine);
     }
     placeCursor();
     lastCurrent_ = s.currentLine;
     lastCurrentNumber_ = k;
     frameFresh_ = false;
+}
+
+// The current line recentred and every row of the window drawn.
+void Window::redrawWindowRows() {
+    recentreWindow();
+    LineRecord* line = topLine_;
+    for (int row = 0; row < windowRows; ++row) {
+        if (line == nullptr && frameFresh_) break;
+        drawLine(topNumber_ + row, line);
+        if (line != nullptr) line = line->next;
+    }
+}
+
+void Window::drawForUpdate(std::int32_t n, LineRecord* line, UpdatePass& pass) {
+    drawLine(n, line);
+    if (line == store_.currentLine) pass.currentDrawn = true;
+}
+
+// Current line k above the window: scroll down and draw the lines before the old top.
+void Window::scrollDownTo(std::int32_t k, UpdatePass& pass) {
+    const std::int32_t oldTop = topNumber_;
+    terminal_.scrollRegionDown(0, windowRows - 1, oldTop - k);
+    LineRecord* line = topLine_->prev;
+    topLine_ = store_.currentLine;
+    topNumber_ = k;
+    for (std::int32_t n = oldTop - 1; n >= k; --n) {
+        drawForUpdate(n, line, pass);
+        if (line != nullptr) line = line->prev;
+    }
+}
+
+// Current line k below a window that cannot take it: scroll up so that it lands on the last
+// row, and draw the lines that come into view.
+void Window::scrollUpTo(std::int32_t k, UpdatePass& pass) {
+    const std::int32_t count = k - topNumber_ - (windowRows - 1);
+    terminal_.scrollRegionUp(0, windowRows - 1, count);
+    for (std::int32_t i = 0; i < count && topLine_->next != nullptr; ++i) {
+        topLine_ = topLine_->next;
+    }
+    topNumber_ += count;
+    const std::int32_t first = std::max(bottomNumber_ + 1, topNumber_);
+    LineRecord* line = topLine_;
+    for (std::int32_t n = topNumber_; n < first && line != nullptr; ++n) line = line->next;
+    for (std::int32_t n = first; n <= k; ++n) {
+        drawForUpdate(n, line, pass);
+        if (line != nullptr) line = line->next;
+    }
+    bottomNumber_ = k;
+    pass.lastShown = k;
+}
+
+// Every row from the top: lines marked for redraw and lines with no picture yet (past
+// lastShown) are drawn, rows of lines deleted at the end are blanked.
+void Window::refreshRows(UpdatePass& pass) {
+    savedNext_ = topLine_->next;
+    savedPrev_ = topLine_->prev;
+    LineRecord* line = topLine_;
+    for (int row = 0; row < windowRows; ++row) {
+        const std::int32_t n = topNumber_ + row;
+        if (line != nullptr) {
+            if (line->needsRedraw || n > pass.lastShown) drawForUpdate(n, line, pass);
+            bottomNumber_ = n;
+            line = line->next;
+        } else if (pass.blankRows > 0) {
+            drawLine(n, nullptr);
+            --pass.blankRows;
+        } else {
+            break;
+        }
+    }
 }
 
 void Window::showCurrentLine() {

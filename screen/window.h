@@ -129,6 +129,18 @@ public:
     editor::LineStore& store() { return store_; }
 
 private:
+    // What one incremental update has found and done so far.
+    struct UpdatePass {
+        bool currentDrawn = false;   // a row drawn carried the current line's marker
+        std::int32_t lastShown = 0;  // lines numbered above it have no picture yet
+        std::int32_t blankRows = 0;  // rows below the text still showing deleted lines
+    };
+    void redrawWindowRows();
+    void scrollDownTo(std::int32_t k, UpdatePass& pass);
+    void scrollUpTo(std::int32_t k, UpdatePass& pass);
+    void refreshRows(UpdatePass& pass);
+    void drawForUpdate(std::int32_t n, editor::LineRecord* line, UpdatePass& pass);
+
     void placeCursor();  // column 0 of the current line's row
     bool layoutAgrees(std::int32_t k) const;
     void writeHighlighted(std::string_view text);

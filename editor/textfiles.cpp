@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "editor/commands.h"
-#include "editor/replacefile.h"
 #include "editor/textform.h"
 #include "platform/dos/files.h"
+#include "platform/dos/replacefile.h"
 
 namespace editor {
 
@@ -131,7 +131,7 @@ bool Editor::readFile(const std::string& name, bool reportNew) {
 }
 
 bool Editor::writeRange(const std::string& name) {
-    ReplacingFile file;
+    dos::ReplacingFile file;
     if (!file.open(name)) {
         window.showError("?can't write file");
         return false;

@@ -1,35 +1,19 @@
-// Work number claims through lock files held with flock.
+// Work number claims: the lowest number whose lock file this run can lock.
 #include "editor/workfiles.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#include <cerrno>
 #include <cstdio>
 
-#include "platform/dos/names.h"
-
 namespace editor {
-
-WorkClaim::~WorkClaim() {
-    if (fd_ >= 0) ::close(fd_);
-}
 
 int WorkClaim::claim(const std::string& temporaryDirectory) {
     for (int n = 0; n < 1000; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "\\wn%03d.lck", n);
-        const std::string path = dos::hostPath(temporaryDirectory + name);
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) return 0;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            if (fd_ >= 0) ::close(fd_);
-            fd_ = fd;
-            return n;
+        switch (lock_.lock(temporaryDirectory + name)) {
+        case dos::LockFile::Result::held: return n;
+        case dos::LockFile::Result::busy: continue;
+        case dos::LockFile::Result::failed: return 0;
         }
-        const int error = errno;
-        ::close(fd);
-        if (error != EWOULDBLOCK) return 0;
     }
     return 0;
 }

@@ -1,5 +1,5 @@
 // Safe replacement of a file: temporary file, fsync, rename.
-#include "editor/replacefile.h"
+#include "platform/dos/replacefile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 
 #include "platform/dos/names.h"
 
-namespace editor {
+namespace dos {
 
 namespace {
 
@@ -143,4 +143,4 @@ bool ReplacingFile::commit() {
     return true;
 }
 
-}  // namespace editor
+}  // namespace dos

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace editor {
+namespace dos {
 
 class ReplacingFile {
 public:
@@ -41,4 +41,4 @@ private:
     std::size_t used_ = 0;
 };
 
-}  // namespace editor
+}  // namespace dos

@@ -22,10 +22,14 @@ SettingsVariables SettingsVariables::fromEnvironment() {
     return {variable("HVCINC"), variable("WENHLP"), variable("HVCTMP")};
 }
 
-void Settings::setWorkNumber(int workNumber) {
+std::string workBaseName(const std::string& temporaryDirectory, int workNumber) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%03d", workNumber % 1000);
-    workBase = temporaryDirectory + "\\wn" + digits;
+    return temporaryDirectory + "\\wn" + digits;
+}
+
+void Settings::setWorkNumber(int workNumber) {
+    workBase = workBaseName(temporaryDirectory, workNumber);
     workSource = workBase + ".hv";
     workProgram = workBase + ".exe";
     workErrors = workBase + ".err";

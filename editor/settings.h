@@ -40,6 +40,10 @@ struct Settings {
     void setWorkNumber(int workNumber);
 };
 
+// The work file base of number `workNumber` (0 for wn000) in `temporaryDirectory`:
+// temporaryDirectory + "\wn" + three digits.
+std::string workBaseName(const std::string& temporaryDirectory, int workNumber);
+
 // A variable counts only when it is set and not empty; its value is used unchanged.
 Settings buildSettings(const std::string& installDirectory, const SettingsVariables& variables);
 

@@ -3,80 +3,17 @@
 // Files are DOS text: a line ends with a line feed, with or without a carriage return before
 // it; lines are written with carriage return and line feed. A final line without a line end is
 // read like any other. Tabs are expanded on reading and leading blanks compressed on writing.
-// A file line of any length is read whole, so nothing is cut: what does not fit a stored line
-// is split into further stored lines.
-#include <cstring>
+// Nothing of a file line of any length is cut: what does not fit a stored line is split into
+// further stored lines.
 #include <string>
-#include <vector>
 
 #include "editor/commands.h"
 #include "editor/textform.h"
 #include "platform/dos/files.h"
 #include "platform/dos/replacefile.h"
+#include "platform/dos/textlines.h"
 
 namespace editor {
-
-namespace {
-
-constexpr std::size_t readChunk = 1 << 18;
-
-// Physical lines of an open file, read in large chunks.
-class LineReader {
-public:
-    explicit LineReader(int handle) : handle_(handle), buffer_(readChunk) {}
-
-    // The next line without its line end; false at the end of the file (or on a read error,
-    // which ends the file there).
-    bool next(std::string_view& line) {
-        carry_.clear();
-        for (;;) {
-            if (pos_ < size_) {
-                const char* start = buffer_.data() + pos_;
-                const auto* nl = static_cast<const char*>(std::memchr(start, '\n', size_ - pos_));
-                if (nl != nullptr) {
-                    const std::size_t length = static_cast<std::size_t>(nl - start);
-                    pos_ += length + 1;
-                    if (carry_.empty()) {
-                        line = trimReturn(std::string_view(start, length));
-                    } else {
-                        carry_.append(start, length);
-                        line = trimReturn(carry_);
-                    }
-                    return true;
-                }
-                carry_.append(start, size_ - pos_);
-                pos_ = size_;
-            }
-            if (atEnd_) break;
-            const long n = dos::readFile(handle_, buffer_.data(), buffer_.size());
-            if (n <= 0) {
-                atEnd_ = true;
-                break;
-            }
-            size_ = static_cast<std::size_t>(n);
-            pos_ = 0;
-            if (size_ < buffer_.size()) atEnd_ = true;
-        }
-        if (carry_.empty()) return false;
-        line = trimReturn(carry_);
-        return true;
-    }
-
-private:
-    static std::string_view trimReturn(std::string_view line) {
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        return line;
-    }
-
-    int handle_;
-    std::vector<char> buffer_;
-    std::size_t size_ = 0;
-    std::size_t pos_ = 0;
-    bool atEnd_ = false;
-    std::string carry_;  // a line that crosses a chunk boundary
-};
-
-}  // namespace
 
 bool Editor::readFile(const std::string& name, bool reportNew) {
     const int handle = dos::openFile(name, dos::Access::read);
@@ -90,39 +27,65 @@ bool Editor::readFile(const std::string& name, bool reportNew) {
     const std::int32_t countBefore = store.lineCount;
     store.gotoLine(range.first);
 
-    LineReader reader(handle);
-    std::string_view fileLine;
-    std::string expanded;
+    // A file line arrives in pieces; what is not stored yet waits in `rest`, tabs expanded.
+    // A stored line is cut from it as soon as it holds more than a stored line, since the split
+    // looks no further than that: a line of any length is read in bounded memory.
+    dos::TextLineReader reader(handle);
+    std::string_view piece;
+    bool lineEnds = false;
+    std::string rest;
+    std::size_t column = 0;  // of the file line's next character, after expansion
     std::int32_t added = 0;
-    bool stop = false;
-    while (!stop && reader.next(fileLine)) {
-        std::string_view rest = fileLine;
-        if (fileLine.find('\t') != std::string_view::npos) {
-            expanded = expandTabs(fileLine);
-            rest = expanded;
+    // `text` as a new line after the current one, made current; false when out of space.
+    auto storeLine = [&](std::string_view text) {
+        LineRecord* line = store.newLine();
+        if (line != nullptr && !store.setText(line, text)) {
+            store.freeLine(line);
+            store.outOfSpace = true;
+            line = nullptr;
         }
-        for (;;) {
-            LineRecord* line = store.newLine();
-            const std::size_t piece = rest.size() > maxLineText ? splitPosition(rest) : rest.size();
-            if (line != nullptr && !store.setText(line, rest.substr(0, piece))) {
-                store.freeLine(line);
-                store.outOfSpace = true;
-                line = nullptr;
-            }
-            if (line == nullptr) {
-                window.showError("?out of space");
+        if (line == nullptr) {
+            window.showError("?out of space");
+            return false;
+        }
+        line->needsRedraw = false;
+        store.insertAfter(store.currentLine, line);
+        store.currentLine = line;
+        ++store.currentNumber;
+        ++added;
+        return true;
+    };
+    bool stop = false;
+    while (!stop && reader.nextPiece(piece, lineEnds)) {
+        if (lineEnds && rest.empty() && column == 0 && piece.size() <= maxLineText &&
+            piece.find('\t') == std::string_view::npos) {
+            stop = !storeLine(piece);  // the common line: whole, short, no tab
+            continue;
+        }
+        if (piece.find('\t') != std::string_view::npos) {
+            const std::string expanded = expandTabs(piece, column);
+            rest += expanded;
+            column += expanded.size();
+        } else {
+            rest += piece;
+            column += piece.size();
+        }
+        std::size_t from = 0;
+        while (rest.size() - from > maxLineText) {
+            const std::string_view text = std::string_view(rest).substr(from);
+            const std::size_t cut = splitPosition(text);
+            if (!storeLine(text.substr(0, cut))) {
                 stop = true;
                 break;
             }
-            line->needsRedraw = false;
-            store.insertAfter(store.currentLine, line);
-            store.currentLine = line;
-            ++store.currentNumber;
-            ++added;
-            if (rest.size() <= maxLineText) break;
             window.showError("?lines too long (split)");
-            rest.remove_prefix(piece);
+            from += cut;
         }
+        rest.erase(0, from);
+        if (stop || !lineEnds) continue;
+        stop = !storeLine(rest);
+        rest.clear();
+        column = 0;
     }
     dos::closeFile(handle);
     if (!work) statusText = name + " : " + std::to_string(added) + " lines";

@@ -15,12 +15,12 @@ bool isLetterOrDigit(char c) {
 
 }  // namespace
 
-std::string expandTabs(std::string_view line) {
+std::string expandTabs(std::string_view line, std::size_t startColumn) {
     std::string out;
     out.reserve(line.size() + 16);
     for (char c : line) {
         if (c == '\t')
-            out.append(8 - out.size() % 8, ' ');
+            out.append(8 - (startColumn + out.size()) % 8, ' ');
         else
             out.push_back(c);
     }

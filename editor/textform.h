@@ -9,8 +9,9 @@
 namespace editor {
 
 // Tabs advance to the next multiple of 8 with blanks. Nothing is cut: a line that grows past
-// what one stored line holds is split by the reader, so no text is lost.
-std::string expandTabs(std::string_view line);
+// what one stored line holds is split by the reader, so no text is lost. `startColumn` is the
+// column of the first character, for a line expanded piece by piece.
+std::string expandTabs(std::string_view line, std::size_t startColumn = 0);
 
 // Each complete group of 8 leading blanks becomes one tab; the rest is copied unchanged.
 std::string compressIndent(std::string_view line);

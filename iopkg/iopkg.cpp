@@ -246,15 +246,15 @@ bool IoPackage::refill(File& f) {
     return n > 0;
 }
 
-// The next character after text translation; false at end of file.
-inline bool IoPackage::nextByte(File& f, unsigned char& c) {
+// The one place where reading meets what is not a plain byte: with the clean run used up
+// (pos == clean), an empty buffer is refilled (when `mayRefill`), a Ctrl-Z ends the file and a
+// carriage return is stepped over. True once bytes that read as they are wait at pos; false at
+// the end of the file, or at an empty buffer that may not be refilled.
+inline bool IoPackage::reachClean(File& f, bool mayRefill) {
     for (;;) {
-        if (f.pos < f.clean) {
-            c = f.buffer[f.pos++];
-            return true;
-        }
+        if (f.pos < f.clean) return true;
         if (f.pos == f.end) {
-            if (!refill(f)) return false;
+            if (!mayRefill || !refill(f)) return false;
         } else if (f.pos == f.stop) {  // Ctrl-Z
             f.atEnd = true;
             dropInput(f);
@@ -264,6 +264,13 @@ inline bool IoPackage::nextByte(File& f, unsigned char& c) {
             findCarriageReturn(f);
         }
     }
+}
+
+// The next character after text translation; false at end of file.
+inline bool IoPackage::nextByte(File& f, unsigned char& c) {
+    if (!reachClean(f, true)) return false;
+    c = f.buffer[f.pos++];
+    return true;
 }
 
 int IoPackage::getCharSlow(int file) {
@@ -316,24 +323,12 @@ std::size_t IoPackage::getLine(int file, char* buffer) {
 std::size_t IoPackage::getBlock(int file, char* buffer, std::size_t capacity) {
     File& f = use(file);
     std::size_t count = 0;
-    while (count < capacity) {
-        if (f.pos < f.clean) {
-            const std::size_t n = std::min(f.clean - f.pos, capacity - count);
-            std::memcpy(buffer + count, f.buffer.get() + f.pos, n);
-            count += n;
-            f.pos += n;
-            continue;
-        }
-        if (f.pos == f.end) {
-            if (count > 0 || !refill(f)) break;
-        } else if (f.pos == f.stop) {  // Ctrl-Z
-            f.atEnd = true;
-            dropInput(f);
-            break;
-        } else {  // a carriage return
-            ++f.pos;
-            findCarriageReturn(f);
-        }
+    // What the buffer held is taken; the host file is read again only for a first byte.
+    while (count < capacity && reachClean(f, count == 0)) {
+        const std::size_t n = std::min(f.clean - f.pos, capacity - count);
+        std::memcpy(buffer + count, f.buffer.get() + f.pos, n);
+        count += n;
+        f.pos += n;
     }
     return count;
 }
@@ -366,22 +361,7 @@ long IoPackage::getInt(int file, int& next) {
     return static_cast<long>(magnitude);
 }
 
-bool IoPackage::endOfFileSlow(int file) {
-    File& f = use(file);
-    for (;;) {
-        if (f.pos < f.clean) return false;
-        if (f.pos == f.end) {
-            if (!refill(f)) return true;
-        } else if (f.pos == f.stop) {  // Ctrl-Z
-            f.atEnd = true;
-            dropInput(f);
-            return true;
-        } else {  // a carriage return
-            ++f.pos;
-            findCarriageReturn(f);
-        }
-    }
-}
+bool IoPackage::endOfFileSlow(int file) { return !reachClean(use(file), true); }
 
 // ---- writing ----
 

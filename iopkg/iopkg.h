@@ -166,6 +166,7 @@ private:
     void dropInput(File& f);
     bool refill(File& f);
     void findCarriageReturn(File& f);
+    bool reachClean(File& f, bool mayRefill);
     bool nextByte(File& f, unsigned char& c);
     int getCharSlow(int file);
     bool endOfFileSlow(int file);

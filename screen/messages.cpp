@@ -6,6 +6,8 @@
 
 namespace screen {
 
+bool endsPaging(unsigned char key) { return key == 'q' || key == keys::del || key == keys::escape; }
+
 void Window::writeHighlighted(std::string_view text) {
     terminal_.highlightOn();
     terminal_.writeString(text);
@@ -53,10 +55,6 @@ unsigned char Window::morePrompt() {
     terminal_.moveCursor(lastRow, moreColumn_ + 1);
     terminal_.clearToEndOfLine();
     return key;
-}
-
-static bool endsPaging(unsigned char key) {
-    return key == 'q' || key == keys::del || key == keys::escape;
 }
 
 void Window::showLineMessages() {

@@ -41,6 +41,9 @@ static_assert(textColumn + shownText == 79, "a line's text ends in column 78");
 inline constexpr std::string_view morePromptText = " [ More ... ] ";
 inline constexpr std::string_view hitReturnText = " [Hit return to continue] ";
 
+// The keys that stop the pager and a run of line messages at a prompt: "q", Del and Esc.
+bool endsPaging(unsigned char key);
+
 // One colour scheme: colour numbers for the terminal layer's setColour.
 struct ColourScheme {
     int frame;  // marker column and separator

@@ -80,8 +80,8 @@ public:
     void reclaimConsole();
 
     // Ends the program with `status`: the BIOS backend finishes first (a headless run writes
-    // its screen file), then the process exits. Call endTerminal (or the window's endScreen)
-    // before.
+    // its screen file), then the run unwinds to main (bios::ProgramEnd), which returns the
+    // status. Call endTerminal (or the window's endScreen) before.
     [[noreturn]] void exitProgram(int status);
 
     // The layer's state, for the window and for tests.

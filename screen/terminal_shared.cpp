@@ -2,8 +2,7 @@
 // write rules, clearing built on the write call, keys and the cooked-mode interrupt, echo and
 // raw mode, and the DOS break-checking calls. Compiled into hv_screen_pc and hv_screen_ti
 // beside each machine's own calls.
-#include <cstdlib>
-
+#include "platform/bios/programend.h"
 #include "screen/terminal.h"
 
 namespace screen {
@@ -171,7 +170,7 @@ void Terminal::reclaimConsole() { bios_.backend().reclaimConsole(); }
 
 void Terminal::exitProgram(int status) {
     bios_.backend().finish(bios_.screen());
-    std::exit(status);
+    throw bios::ProgramEnd{status};
 }
 
 }  // namespace screen

@@ -19,8 +19,8 @@ public:
     virtual ~Backend() = default;
 
     // The program waits for a key: bring the host's view of `screen` up to date, then block
-    // until a key arrives. The headless backend ends the program (status 3) when its script
-    // has run out.
+    // until a key arrives. The headless backend ends the program (ProgramEnd, status 3) when
+    // its script has run out.
     virtual KeyWord waitKey(const TextScreen& screen) = 0;
 
     // Whether a key is waiting, without taking it.
@@ -45,6 +45,7 @@ public:
 };
 
 // The backend the environment runs with: headless when WENKEYS is set, else the console.
+// ProgramEnd with status 2 when the WENKEYS file cannot be read, 1 when there is no terminal.
 std::unique_ptr<Backend> backendFromEnvironment();
 
 }  // namespace bios

@@ -20,6 +20,7 @@
 #include "platform/bios/keydecoder.h"
 #include "platform/bios/keys.h"
 #include "platform/bios/pcglyphs.h"
+#include "platform/bios/programend.h"
 
 namespace bios {
 
@@ -82,7 +83,7 @@ ConsoleBackend::ConsoleBackend() {
     if (terminal_ == nullptr) {
         const char* term = std::getenv("TERM");
         std::fprintf(stderr, "Cannot use the terminal (TERM=%s)\n", term != nullptr ? term : "");
-        std::exit(1);
+        throw ProgramEnd{1};
     }
     std::atexit(restoreTerminalAtExit);
     for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
@@ -313,7 +314,7 @@ void ConsoleBackend::endForLostKeyboard() {
     else
         endwin();
     std::fprintf(stderr, "%s\n", keyboardEndedNotice);
-    std::exit(1);
+    throw ProgramEnd{1};
 }
 
 void ConsoleBackend::releaseConsole(const TextScreen& screen) {

@@ -37,7 +37,8 @@ namespace bios {
 
 class ConsoleBackend : public Backend {
 public:
-    // Takes the terminal; ends the program with status 1 and a message when it cannot.
+    // Takes the terminal; ends the program (ProgramEnd) with status 1 and a message when it
+    // cannot.
     ConsoleBackend();
     ~ConsoleBackend() override;
     ConsoleBackend(const ConsoleBackend&) = delete;
@@ -62,7 +63,7 @@ private:
     int cellAttributes(std::uint8_t pcAttribute, short& pair);
     std::optional<KeyWord> readCursesKey(bool wait);
     // The keyboard is gone (hung up, or standard input at its end): give the terminal back and
-    // end the program with status 1, as nothing more can be typed.
+    // end the program (ProgramEnd) with status 1, as nothing more can be typed.
     [[noreturn]] void endForLostKeyboard();
 
     // While the terminal is handed back.

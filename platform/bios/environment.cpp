@@ -13,6 +13,7 @@
 #include "platform/bios/console.h"
 #include "platform/bios/headless.h"
 #include "platform/bios/keyscript.h"
+#include "platform/bios/programend.h"
 
 namespace bios {
 
@@ -46,7 +47,7 @@ std::unique_ptr<Backend> backendFromEnvironment() {
     const std::optional<std::string> script = readWholeFile(keysPath);
     if (!script) {
         std::fprintf(stderr, "WENKEYS: cannot read %s\n", keysPath);
-        std::exit(2);
+        throw ProgramEnd{2};
     }
     const char* screenPath = std::getenv("WENSCREEN");
     return std::make_unique<HeadlessBackend>(parseKeyScript(*script),

@@ -2,8 +2,8 @@
 #include "platform/bios/headless.h"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "platform/bios/programend.h"
 #include "platform/bios/screenfile.h"
 
 namespace bios {
@@ -14,8 +14,7 @@ HeadlessBackend::HeadlessBackend(std::vector<KeyWord> keys, std::string screenPa
 KeyWord HeadlessBackend::waitKey(const TextScreen& screen) {
     if (next_ < keys_.size()) return keys_[next_++];
     writeScreen(screen);
-    std::fflush(nullptr);
-    std::exit(keysExhaustedStatus);
+    throw ProgramEnd{keysExhaustedStatus};
 }
 
 void HeadlessBackend::finish(const TextScreen& screen) { writeScreen(screen); }

@@ -1,7 +1,7 @@
 // The headless backend: keys come from a key script, the screen goes to a screen file.
 // Keys count as typed only when the program waits for one, so keyWaiting always answers no.
 // When the script has run out and the program waits for another key, the screen is written to
-// the screen file (if one is named) and the program ends with exit status 3.
+// the screen file (if one is named) and the program ends with exit status 3 (ProgramEnd).
 #pragma once
 
 #include <cstddef>

@@ -5,9 +5,10 @@
 #include <string>
 
 #include "editor/commands.h"
+#include "platform/bios/programend.h"
 #include "platform/dos/child.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     if (argc < 2) return 2;
     auto backend = bios::backendFromEnvironment();
     editor::Editor ed(*backend, editor::buildSettings("c:\\varisk", {}));
@@ -22,4 +23,6 @@ int main(int argc, char** argv) {
     ed.window.endScreen();
     backend->finish(ed.bios.screen());
     return 0;
+} catch (const bios::ProgramEnd& end) {
+    return end.status;
 }

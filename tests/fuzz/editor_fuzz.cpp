@@ -18,6 +18,7 @@
 #include "editor/settings.h"
 #include "platform/bios/backend.h"
 #include "platform/bios/keyscript.h"
+#include "platform/bios/programend.h"
 #include "tests/fuzz/fuzz_common.h"
 
 namespace {
@@ -91,7 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         program->run(arguments);
         return 0;
-    } catch (const KeysExhausted&) {}
+    } catch (const KeysExhausted&) {
+    } catch (const bios::ProgramEnd&) {
+        return 0;  // an interrupt key in cooked mode ended the run
+    }
     if (!program->store.checkInvariants().empty()) std::abort();
     // Still in the session: page the file (the help command's pager) with the same keys.
     backend.restart();

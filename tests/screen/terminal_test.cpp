@@ -3,6 +3,9 @@
 // the clearing and scrolling operations. Built once against each layer.
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "platform/bios/programend.h"
 #include "tests/screen/testrig.h"
 
 namespace screentest {
@@ -49,13 +52,13 @@ TEST(Terminal, KeyCodes) {
 }
 
 // In cooked mode an interrupt key ends the program: endTerminal (the cursor goes to row 24),
-// then the backend finishes, then exit status 1.
+// then the backend finishes, then the run unwinds to main with status 1.
 class FinishReportingBackend : public TestBackend {
 public:
     void finish(const bios::TextScreen& screen) override {
-        std::fprintf(stderr, "finished with the cursor at %d %d\n", screen.cursorRow,
-                     screen.cursorColumn);
+        finishedAt = {screen.cursorRow, screen.cursorColumn};
     }
+    std::pair<int, int> finishedAt{-1, -1};
 };
 
 struct ExitRig {
@@ -65,28 +68,37 @@ struct ExitRig {
     Terminal terminal{bios, breakFlag};
 };
 
-TEST(TerminalDeathTest, InterruptKeysEndACookedProgram) {
+// The status the call ends the program with, or -1 when it returns.
+template <class Call>
+int endStatus(Call call) {
+    try {
+        call();
+    } catch (const bios::ProgramEnd& end) {
+        return end.status;
+    }
+    return -1;
+}
+
+TEST(Terminal, InterruptKeysEndACookedProgram) {
     const bios::KeyWord interruptKeys[] = {bios::controlKey('c'), 0};
     for (bios::KeyWord word : interruptKeys) {
         SCOPED_TRACE(testing::Message() << "key word " << word);
-        EXPECT_EXIT(
-            {
-                ExitRig rig;
-                rig.terminal.initTerminal();
-                rig.terminal.moveCursor(3, 4);
-                rig.backend.keys = {word};
-                rig.terminal.getKey();
-            },
-            testing::ExitedWithCode(1), "finished with the cursor at 24 0");
-        EXPECT_EXIT(
-            {
-                ExitRig rig;
-                rig.terminal.initTerminal();
-                rig.backend.typedAhead = 1;
-                rig.backend.keys = {word};
-                rig.terminal.checkInterrupt();
-            },
-            testing::ExitedWithCode(1), "finished with the cursor at 24 0");
+        {
+            ExitRig rig;
+            rig.terminal.initTerminal();
+            rig.terminal.moveCursor(3, 4);
+            rig.backend.keys = {word};
+            EXPECT_EQ(endStatus([&] { rig.terminal.getKey(); }), 1);
+            EXPECT_EQ(rig.backend.finishedAt, std::make_pair(24, 0));
+        }
+        {
+            ExitRig rig;
+            rig.terminal.initTerminal();
+            rig.backend.typedAhead = 1;
+            rig.backend.keys = {word};
+            EXPECT_EQ(endStatus([&] { rig.terminal.checkInterrupt(); }), 1);
+            EXPECT_EQ(rig.backend.finishedAt, std::make_pair(24, 0));
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/bios/bios.h"
 #include "platform/bios/console.h"
+#include "platform/bios/programend.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ std::string waitKey(bios::Bios& bios) {
 
 }  // namespace
 
-int main() {
+int main() try {
     bios::ConsoleBackend backend;
     bios::Bios bios(backend);
     bios::Registers mode;
@@ -91,4 +92,6 @@ int main() {
     }
     backend.finish(bios.screen());
     return 0;
+} catch (const bios::ProgramEnd& end) {
+    return end.status;
 }

@@ -11,6 +11,7 @@
 #include "platform/bios/headless.h"
 #include "platform/bios/keys.h"
 #include "platform/bios/pcglyphs.h"
+#include "platform/bios/programend.h"
 #include "platform/bios/screenfile.h"
 
 namespace bios {
@@ -21,6 +22,17 @@ std::string readFile(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The exit status that `call` ends the program with, or -1 when it returns.
+template <class Call>
+int endStatus(Call call) {
+    try {
+        call();
+    } catch (const ProgramEnd& end) {
+        return end.status;
+    }
+    return -1;
 }
 
 std::filesystem::path scratchFile(const std::string& name) {
@@ -82,7 +94,7 @@ TEST(HeadlessBackend, HandsOutTheScriptThenWritesTheScreenAndEndsWithStatus3) {
     EXPECT_EQ(backend.waitKey(screen), key::up);
     EXPECT_EQ(backend.waitKey(screen), 0x1E61);
     EXPECT_FALSE(std::filesystem::exists(screenPath));
-    EXPECT_EXIT(backend.waitKey(screen), testing::ExitedWithCode(3), "");
+    EXPECT_EQ(endStatus([&] { backend.waitKey(screen); }), 3);
     EXPECT_EQ(readFile(screenPath), formatScreenFile(screen));
 }
 
@@ -106,14 +118,17 @@ TEST(BackendFromEnvironment, RunsHeadlessOnAKeyScriptAndRefusesAnUnreadableOne) 
     TextScreen screen = sampleScreen();
     EXPECT_EQ(backend->waitKey(screen), 0x2D78);
     EXPECT_EQ(backend->waitKey(screen), key::enter);
-    EXPECT_EXIT(backend->waitKey(screen), testing::ExitedWithCode(3), "");
+    EXPECT_EQ(endStatus([&] { backend->waitKey(screen); }), 3);
     EXPECT_EQ(readFile(screenPath), formatScreenFile(screen));
 
     const std::filesystem::path unreadables[] = {scratchFile("no_such_keys.txt"),
                                                  std::filesystem::path(testing::TempDir())};
     for (const std::filesystem::path& unreadable : unreadables) {
         setenv("WENKEYS", unreadable.c_str(), 1);  // a missing file, a directory
-        EXPECT_EXIT(backendFromEnvironment(), testing::ExitedWithCode(2), "WENKEYS: cannot read")
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(endStatus([] { backendFromEnvironment(); }), 2) << unreadable;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("WENKEYS: cannot read"),
+                  std::string::npos)
             << unreadable;
     }
     unsetenv("WENKEYS");

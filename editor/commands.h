@@ -117,7 +117,8 @@ public:
     std::string replacement;        // remembered replacement
 
 private:
-    void startUp(const std::vector<std::string>& arguments);
+    // False when no work file number can be claimed: the run ends with status 1.
+    bool startUp(const std::vector<std::string>& arguments);
     void cursorToCurrentRow();
     bool writeLines(const std::string& name);
 };

@@ -96,15 +96,25 @@ void Editor::writeCommand() {
         range.last = store.lineCount;
     }
     bool written = false;
+    std::string target;
     if (!name.empty()) {
         if (fileName.empty()) fileName = name;
+        target = name;
         written = writeRange(name);
     } else if (!fileName.empty()) {
+        target = fileName;
         written = writeRange(fileName);
     } else {
         window.showError("?no file name");
     }
-    if (written && range.first == 1 && range.last == store.lineCount) store.textModified = false;
+    if (!written) return;
+    if (range.first == 1 && range.last == store.lineCount) {
+        store.textModified = false;
+    } else if (dos::sameFile(target, fileName)) {
+        // Part of the text over the text's own file: the file no longer holds the text, so
+        // "q" and "e" must refuse once, as after any change.
+        store.textModified = true;
+    }
 }
 
 void Editor::fileCommand() {

@@ -1,6 +1,8 @@
 // Start-up: the settings and work names, the store, terminal and window, then the file named
 // on the command line (`wen [file [messages]]`) or the banner; then the main loop, and the
 // end-of-run screen.
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,15 @@ Editor::Editor(bios::Backend& backend_, Settings settings_)
       window(terminal, store),
       settings(std::move(settings_)) {}
 
-void Editor::startUp(const std::vector<std::string>& arguments) {
-    settings.setWorkNumber(workClaim.claim(settings.temporaryDirectory));
+bool Editor::startUp(const std::vector<std::string>& arguments) {
+    const std::optional<int> number = workClaim.claim(settings.temporaryDirectory);
+    if (!number) {
+        // Before the terminal is taken and before any work file is touched.
+        std::fprintf(stderr, "Cannot claim a work file number in %s\n",
+                     settings.temporaryDirectory.c_str());
+        return false;
+    }
+    settings.setWorkNumber(*number);
     terminal.initTerminal();
     window.startScreen();
     if (!arguments.empty()) {
@@ -29,10 +38,14 @@ void Editor::startUp(const std::vector<std::string>& arguments) {
         window.updateWindow();
         window.showMessage(settings.banner);
     }
+    return true;
 }
 
 int Editor::run(const std::vector<std::string>& arguments) {
-    startUp(arguments);
+    if (!startUp(arguments)) {
+        backend.finish(bios.screen());
+        return 1;
+    }
     commandLoop();
     window.endScreen();
     backend.finish(bios.screen());

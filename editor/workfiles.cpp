@@ -5,15 +5,12 @@
 
 namespace editor {
 
-int WorkClaim::claim(const std::string& temporaryDirectory) {
+std::optional<int> WorkClaim::claim(const std::string& temporaryDirectory) {
     for (int n = 0; n < 1000; ++n) {
-        switch (lock_.lock(workBaseName(temporaryDirectory, n) + ".lck")) {
-        case dos::LockFile::Result::held: return n;
-        case dos::LockFile::Result::busy: continue;
-        case dos::LockFile::Result::failed: return 0;
-        }
+        if (lock_.lock(workBaseName(temporaryDirectory, n) + ".lck") == dos::LockFile::Result::held)
+            return n;
     }
-    return 0;
+    return std::nullopt;
 }
 
 }  // namespace editor

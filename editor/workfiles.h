@@ -4,6 +4,7 @@
 // directory; the lock goes with the process, so a crashed run leaves nothing claimed.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/dos/lockfile.h"
@@ -12,10 +13,11 @@ namespace editor {
 
 class WorkClaim {
 public:
-    // Claims the lowest free number 0..999 in `temporaryDirectory` (a DOS name) and returns
-    // it. When the directory cannot hold lock files, nothing is claimed and 0 is returned: the
-    // missing directory shows up when a command uses the work files.
-    int claim(const std::string& temporaryDirectory);
+    // Claims the lowest number 0..999 in `temporaryDirectory` (a DOS name) whose lock this run
+    // can take, and returns it. A number whose lock file is held by another run, or cannot be
+    // opened or locked at all (another user's file, say), is passed over: a run never uses a
+    // number it has not claimed. None when no number can be claimed.
+    std::optional<int> claim(const std::string& temporaryDirectory);
 
 private:
     dos::LockFile lock_;

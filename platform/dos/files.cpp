@@ -114,6 +114,14 @@ bool fileExists(std::string_view dosName) {
     return ::stat(hostPath(dosName).c_str(), &status) == 0;
 }
 
+bool sameFile(std::string_view first, std::string_view second) {
+    if (first == second) return true;
+    struct stat a {};
+    struct stat b {};
+    return ::stat(hostPath(first).c_str(), &a) == 0 && ::stat(hostPath(second).c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool makeDirectory(std::string_view dosName) {
     return ::mkdir(hostPath(dosName).c_str(), 0777) == 0;
 }

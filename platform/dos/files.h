@@ -27,7 +27,9 @@ long long seekFile(int handle, long long offset, SeekFrom from);  // new positio
 bool deleteFile(std::string_view dosName);
 bool renameFile(std::string_view from, std::string_view to);  // an existing `to` is replaced
 bool fileExists(std::string_view dosName);                    // a file or directory of that name
-bool makeDirectory(std::string_view dosName);                 // fails when the name exists
+// Whether two names are one file: the same name, or two names of one existing file.
+bool sameFile(std::string_view first, std::string_view second);
+bool makeDirectory(std::string_view dosName);  // fails when the name exists
 
 // Modification time in nanoseconds since the epoch; empty when the file does not exist.
 std::optional<std::int64_t> modificationTime(std::string_view dosName);

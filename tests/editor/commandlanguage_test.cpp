@@ -317,8 +317,8 @@ TEST(WorkFiles, NumbersAreClaimedOnce) {
     }
     WorkClaim e;
     EXPECT_EQ(e.claim(dir), 0);
-    WorkClaim missing;
-    EXPECT_EQ(missing.claim(dir + "/nonexistent"), 0);
+    WorkClaim missing;  // no lock file can be made there: nothing is claimed, not even 0
+    EXPECT_EQ(missing.claim(dir + "/nonexistent"), std::nullopt);
     std::filesystem::remove_all(dir);
 }
 

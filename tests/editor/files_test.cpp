@@ -18,6 +18,8 @@ using testing::DriveTree;
 using testing::Screen;
 namespace fs = std::filesystem;
 
+bool toolsBuilt();
+
 bool showsError(const Screen& s, const std::string& message) {
     return s.rows[22].size() >= message.size() &&
            s.rows[22].compare(s.rows[22].size() - message.size(), message.size(), message) == 0;
@@ -140,6 +142,65 @@ TEST(Files, ModifiedFlagRules) {
             EXPECT_TRUE(showsError(s, "?no write")) << c.keys;
         }
     }
+}
+
+// Part of the text written over the text's own file: the file no longer holds the text, so the
+// text counts as changed and "q" refuses once. Written to another file, the flag stays.
+TEST(Files, PartialWriteOverItsOwnFileKeepsTheTextModified) {
+    std::string twenty, three;
+    for (int i = 1; i <= 20; ++i) twenty += "l" + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 3; ++i) three += "l" + std::to_string(i) + "\r\n";
+    struct Case {
+        std::string keys;
+        std::string onDisk;  // a.hv afterwards
+        bool refused;        // the final q answers "?no write"
+    };
+    const std::vector<Case> cases = {
+        {"m<Down><Down>wq", three, true},      {":1,3w<Enter>q", three, true},
+        {":1,3w ./a.hv<Enter>q", three, true},  // another name of the same file
+        {":1,3w b.hv<Enter>q", twenty, false}, {":1,3w<Enter>:w<Enter>q", twenty, false},
+    };
+    for (const auto& c : cases) {
+        DriveTree tree;
+        tree.write("a.hv", twenty);
+        const Screen s = tree.run("pcwen", {"a.hv"}, c.keys);
+        EXPECT_EQ(tree.read("a.hv"), c.onDisk) << c.keys;
+        EXPECT_EQ(s.status, c.refused ? 3 : 0) << c.keys << "\n" << s.dump();
+        if (c.refused) {
+            EXPECT_TRUE(showsError(s, "?no write")) << c.keys << "\n" << s.dump();
+            EXPECT_EQ(s.rows[23], "a.hv") << c.keys;
+        }
+    }
+}
+
+// Each run claims a work number of its own. A lock file that cannot be opened (another user's,
+// here a directory in its place) is passed over, so the run does not share that number's work
+// files; with no number to claim the run says so and ends before touching any work file.
+TEST(Files, WorkNumberClaims) {
+    DriveTree tree;
+    const std::string tmp = tree.root() + "/drives/c/varisk/tmp/";
+    fs::create_directory(tmp + "wn000.lck");
+    tree.write("a.hv", "x\r\n");
+    std::ofstream(tmp + "wn000.exe") << "another session's program";
+    const Screen s = tree.run("pcwen", {"a.hv"}, "q");
+    EXPECT_EQ(s.status, 0) << s.dump();
+    EXPECT_TRUE(fs::exists(tmp + "wn001.lck"));
+    if (toolsBuilt()) {
+        EXPECT_TRUE(fs::exists(tmp + "wn000.exe")) << "quit removed another session's program";
+    }
+
+    for (int n = 1; n < 1000; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "wn%03d.lck", n);
+        fs::remove(tmp + name);
+        fs::create_directory(tmp + name);
+    }
+    const Screen none = tree.run("pcwen", {"a.hv"}, "q");
+    EXPECT_EQ(none.status, 1) << none.dump();
+    EXPECT_EQ(none.errors, "Cannot claim a work file number in c:\\varisk\\tmp\n");
+    EXPECT_EQ(none.rows[0], "") << "the terminal was not taken";
+    EXPECT_TRUE(fs::exists(tmp + "wn000.exe"));
+    EXPECT_EQ(tree.read("a.hv"), "x\r\n");
 }
 
 TEST(Files, AlternateFileName) {

@@ -1,6 +1,7 @@
 // The headless harness: a temporary drive tree and a fork/exec of the program (no shell).
 #include "headless.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,7 +49,7 @@ std::string Screen::dump() const {
     std::string out;
     for (const std::string& r : rows) out += r + "\n";
     return out + "cursor " + std::to_string(cursorRow) + " " + std::to_string(cursorColumn) +
-           " status " + std::to_string(status) + "\n";
+           " status " + std::to_string(status) + "\n" + errors;
 }
 
 DriveTree::DriveTree() {
@@ -79,9 +80,10 @@ bool DriveTree::exists(const std::string& name) const { return fs::exists(path(n
 
 Screen DriveTree::run(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& keys, const std::vector<std::string>& environment,
-                      long fileSizeLimit) const {
+                      long fileSizeLimit, long addressSpaceLimit) const {
     const std::string keyFile = root_ + "/keys";
     const std::string screenFile = root_ + "/screen";
+    const std::string errorFile = root_ + "/stderr";
     std::ofstream(keyFile, std::ios::binary) << keys;
     fs::remove(screenFile);
 
@@ -103,6 +105,14 @@ Screen DriveTree::run(const std::string& program, const std::vector<std::string>
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
         if (::chdir(work().c_str()) != 0) ::_exit(126);
+        const int errors = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (errors < 0 || ::dup2(errors, 2) < 0) ::_exit(126);
+        ::close(errors);
+        if (addressSpaceLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(addressSpaceLimit),
+                               static_cast<rlim_t>(addressSpaceLimit)};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
         if (fileSizeLimit > 0) {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{static_cast<rlim_t>(fileSizeLimit),
@@ -117,6 +127,12 @@ Screen DriveTree::run(const std::string& program, const std::vector<std::string>
 
     Screen screen;
     screen.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    {
+        std::ifstream errors(errorFile, std::ios::binary);
+        std::stringstream text;
+        text << errors.rdbuf();
+        screen.errors = text.str();
+    }
     std::ifstream in(screenFile, std::ios::binary);
     if (!in) {
         screen.rows.assign(25, "<no screen file>");

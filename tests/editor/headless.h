@@ -13,6 +13,7 @@ struct Screen {
     int cursorRow = -1, cursorColumn = -1;
     std::vector<std::string> attrs;  // 25 rows of 160 hex digits
     int status = -1;                 // exit status of the program
+    std::string errors;              // what the program wrote on standard error
 
     // The text of a window row without its marker column (columns 2 on).
     std::string text(int row) const;
@@ -38,10 +39,10 @@ public:
 
     // Runs build/bin/<program> (or `program` itself when it is an absolute path) with `arguments`;
     // `keys` in the WENKEYS notation. `fileSizeLimit` (bytes, 0 for none) limits the size of files
-    // the program may write.
+    // the program may write; `addressSpaceLimit` (bytes, 0 for none) the memory it may map.
     Screen run(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& keys, const std::vector<std::string>& environment = {},
-               long fileSizeLimit = 0) const;
+               long fileSizeLimit = 0, long addressSpaceLimit = 0) const;
 
 private:
     std::string root_;

@@ -16,10 +16,12 @@
 namespace editor {
 
 bool Editor::readFile(const std::string& name, bool reportNew) {
-    const int handle = dos::openFile(name, dos::Access::read);
+    const int handle = dos::openWithoutWaiting(name, dos::Access::read);
     statusText.clear();
     if (handle < 0) {
-        window.showError(reportNew ? "?new file" : "?can't read file");
+        // Only a name with nothing behind it is a new file; a directory, pipe or unreadable
+        // file is there and cannot be read.
+        window.showError(reportNew && !dos::fileExists(name) ? "?new file" : "?can't read file");
         return false;
     }
     const bool work = name == settings.workSource;

@@ -17,7 +17,7 @@ constexpr std::size_t maxReadLine = 255;
 }  // namespace
 
 void Window::showFilePaged(std::string_view fileName) {
-    const int handle = dos::openFile(fileName, dos::Access::read);
+    const int handle = dos::openWithoutWaiting(fileName, dos::Access::read);
     if (handle < 0) {
         showError("?can't open " + std::string(fileName));
         return;

@@ -44,6 +44,27 @@ int openFile(std::string_view dosName, Access access) {
 
 int createFile(std::string_view dosName) { return openFile(dosName, Access::write); }
 
+int openWithoutWaiting(std::string_view dosName, Access access) {
+    int flags = O_RDONLY;
+    if (access == Access::write) flags = O_WRONLY | O_CREAT | O_TRUNC;
+    if (access == Access::readWrite) flags = O_RDWR;
+    // Non-blocking only while opening: a pipe then opens (or fails) at once and is refused.
+    const int handle = openHost(dosName, flags | O_NONBLOCK);
+    if (handle < 0) return -1;
+    struct stat status {};
+    if (::fstat(handle, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode))) {
+        ::close(handle);
+        errno = EINVAL;
+        return -1;
+    }
+    const int modes = ::fcntl(handle, F_GETFL);
+    if (modes < 0 || ::fcntl(handle, F_SETFL, modes & ~O_NONBLOCK) < 0) {
+        ::close(handle);
+        return -1;
+    }
+    return handle;
+}
+
 bool closeFile(int handle) {
     // Linux releases the descriptor even when close is interrupted: never retry.
     return ::close(handle) == 0 || errno == EINTR;

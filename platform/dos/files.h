@@ -12,7 +12,11 @@ namespace dos {
 enum class Access { read, write, readWrite };  // write creates or empties the file
 
 int openFile(std::string_view dosName, Access access);  // -1 on failure (also for a directory)
-int createFile(std::string_view dosName);               // create or empty, for writing
+// The same for what reads and writes at once: a regular file or a character device (the null
+// device, a terminal). A named pipe, a socket or a directory is refused at once (-1, errno
+// EINVAL, EISDIR or ENXIO) instead of waiting for a partner that may never come.
+int openWithoutWaiting(std::string_view dosName, Access access);
+int createFile(std::string_view dosName);  // create or empty, for writing
 bool closeFile(int handle);
 // Reads and writes retry on interruption and partial transfers; they return the byte count
 // (short only at end of file for reads) or -1.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos/files.h"
 #include "platform/dos/names.h"
 
 namespace dos {
@@ -61,12 +62,14 @@ bool ReplacingFile::open(std::string_view dosName) {
     }
     struct stat old {};
     const bool exists = ::stat(target_.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) return false;
+    // What is neither a file nor a device is not written: a directory, and a pipe or socket,
+    // whose open would wait for a reader.
+    if (exists && !S_ISREG(old.st_mode) && !S_ISCHR(old.st_mode)) return false;
     inPlace_ =
         (exists && !S_ISREG(old.st_mode)) || (!exists && ::lstat(target_.c_str(), &link) == 0);
     if (inPlace_) {
-        // Devices, pipes, and a link whose target does not exist yet: written directly.
-        fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        // Devices, and a link whose target does not exist yet: written directly.
+        fd_ = dos::openWithoutWaiting(dosName, dos::Access::write);
         return fd_ >= 0;
     }
     if (exists && ::access(target_.c_str(), W_OK) != 0) return false;

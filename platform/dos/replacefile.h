@@ -2,8 +2,9 @@
 // temporary file beside the target, which replaces the target only once everything was
 // written, flushed and closed. The replacement keeps the old file's permissions (and owner,
 // where allowed); through a symbolic link the link's target is replaced. A name that is not a
-// regular file (the null device, a terminal, a pipe) is written in place. A file the user may
-// not write stays refused, as a direct write would be.
+// regular file but a character device (the null device, a terminal) is written in place; a
+// directory, named pipe or socket is refused. A file the user may not write stays refused, as
+// a direct write would be.
 #pragma once
 
 #include <cstddef>

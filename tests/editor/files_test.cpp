@@ -2,7 +2,11 @@
 // every failure message, the flag rules, and the sound replacement of written files.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -201,6 +205,59 @@ TEST(Files, WorkNumberClaims) {
     EXPECT_EQ(none.rows[0], "") << "the terminal was not taken";
     EXPECT_TRUE(fs::exists(tmp + "wn000.exe"));
     EXPECT_EQ(tree.read("a.hv"), "x\r\n");
+}
+
+// What is not a file or a device is refused at once, not waited on: a named pipe (no writer or
+// reader will ever come), a socket, a directory. The null device reads as empty and takes any
+// write.
+TEST(Files, PipesSocketsAndDirectoriesAreRefusedAtOnce) {
+    DriveTree tree;
+    tree.write("a.hv", "x\r\ny\r\n");
+    ASSERT_EQ(::mkfifo(tree.path("pipe").c_str(), 0644), 0);
+    fs::create_directory(tree.path("dir"));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string sockPath = tree.path("sock");
+    ASSERT_LT(sockPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, sockPath.c_str(), sockPath.size() + 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string keys;
+        std::string error;    // on the command row
+        std::string message;  // on row 23, "-" for anything
+    };
+    const std::vector<Case> cases = {
+        {{"pipe"}, "", "?can't read file", ""},
+        {{"a.hv"}, ":e pipe<Enter>", "?can't read file", ""},
+        {{"a.hv"}, ":r pipe<Enter>", "?can't read file", "-"},
+        {{"a.hv"}, ":w pipe<Enter>", "?can't write file", "-"},
+        {{"a.hv"}, ":r sock<Enter>", "?can't read file", "-"},
+        {{"a.hv"}, ":w sock<Enter>", "?can't write file", "-"},
+        {{"dir"}, "", "?can't read file", ""},
+        {{"a.hv"}, ":e dir<Enter>", "?can't read file", ""},
+        {{"a.hv"}, ":w dir<Enter>", "?can't write file", "-"},
+        {{"a.hv"}, ":r nul<Enter>", "", "nul : 0 lines"},
+        {{"a.hv"}, ":w nul<Enter>", "", "nul : 2 lines"},
+    };
+    for (const auto& c : cases) {
+        const Screen s = tree.run("pcwen", c.arguments, c.keys);
+        EXPECT_EQ(s.status, 3) << c.keys << "\n" << s.dump();
+        if (!c.error.empty()) {
+            EXPECT_TRUE(showsError(s, c.error)) << c.keys << "\n" << s.dump();
+        } else {
+            EXPECT_EQ(s.rows[22].find('?'), std::string::npos) << c.keys << "\n" << s.dump();
+        }
+        if (c.message != "-") {
+            EXPECT_EQ(s.rows[23], c.message) << c.keys << "\n" << s.dump();
+        }
+    }
+    EXPECT_EQ(tree.read("a.hv"), "x\r\ny\r\n");
+    EXPECT_TRUE(fs::is_fifo(tree.path("pipe")));
+    EXPECT_TRUE(fs::is_directory(tree.path("dir")));
+    ::close(sock);
 }
 
 TEST(Files, AlternateFileName) {

@@ -108,6 +108,7 @@ Screen DriveTree::run(const std::string& program, const std::vector<std::string>
         const int errors = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (errors < 0 || ::dup2(errors, 2) < 0) ::_exit(126);
         ::close(errors);
+        ::alarm(60);  // a program that hangs ends with SIGALRM instead of stalling the tests
         if (addressSpaceLimit > 0) {
             const rlimit limit{static_cast<rlim_t>(addressSpaceLimit),
                                static_cast<rlim_t>(addressSpaceLimit)};

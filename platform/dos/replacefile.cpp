@@ -46,6 +46,28 @@ void ReplacingFile::abandon() {
     fd_ = -1;
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
+    releaseSignals();
+}
+
+void ReplacingFile::holdSignals() {
+    if (holding_) return;
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+    ::sigprocmask(SIG_BLOCK, &ending, &savedMask_);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &savedSizeLimit_);
+    holding_ = true;
+}
+
+// A signal that came meanwhile is delivered here, after the temporary file is gone.
+void ReplacingFile::releaseSignals() {
+    if (!holding_) return;
+    holding_ = false;
+    ::sigaction(SIGXFSZ, &savedSizeLimit_, nullptr);
+    ::sigprocmask(SIG_SETMASK, &savedMask_, nullptr);
 }
 
 bool ReplacingFile::open(std::string_view dosName) {
@@ -77,8 +99,12 @@ bool ReplacingFile::open(std::string_view dosName) {
     std::string pattern = directoryOf(target_) + "/." + baseOf(target_) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
+    holdSignals();
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) return false;
+    if (fd_ < 0) {
+        releaseSignals();
+        return false;
+    }
     temporary_ = name.data();
     if (exists) {
         if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
@@ -143,6 +169,7 @@ bool ReplacingFile::commit() {
         return false;
     }
     temporary_.clear();
+    releaseSignals();
     return true;
 }
 

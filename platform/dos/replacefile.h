@@ -5,7 +5,14 @@
 // regular file but a character device (the null device, a terminal) is written in place; a
 // directory, named pipe or socket is refused. A file the user may not write stays refused, as
 // a direct write would be.
+//
+// While a temporary file exists, a write beyond the file-size limit fails like any failed
+// write (SIGXFSZ is ignored), and the signals that end the program (SIGTERM, SIGHUP, SIGQUIT)
+// wait: they arrive once the temporary file is gone, renamed or removed, so that neither a
+// limit nor a signal leaves a partial file beside the target.
 #pragma once
+
+#include <signal.h>
 
 #include <cstddef>
 #include <string>
@@ -32,6 +39,8 @@ public:
 private:
     bool flush();
     void abandon();
+    void holdSignals();
+    void releaseSignals();
 
     int fd_ = -1;
     bool inPlace_ = false;
@@ -40,6 +49,9 @@ private:
     std::string temporary_;  // host path of the new contents
     std::vector<char> buffer_;
     std::size_t used_ = 0;
+    bool holding_ = false;  // the signals above are held
+    sigset_t savedMask_{};
+    struct sigaction savedSizeLimit_ {};
 };
 
 }  // namespace dos

@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -258,6 +260,59 @@ TEST(Files, PipesSocketsAndDirectoriesAreRefusedAtOnce) {
     EXPECT_TRUE(fs::is_fifo(tree.path("pipe")));
     EXPECT_TRUE(fs::is_directory(tree.path("dir")));
     ::close(sock);
+}
+
+// Temporary files that the file's replacement left in the work directory.
+std::vector<std::string> temporaryFiles(const DriveTree& tree, const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(tree.work())) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("." + name + ".", 0) == 0) found.push_back(file);
+    }
+    return found;
+}
+
+// Under a file-size limit a write that goes past it is an ordinary failed write: the old file
+// stays, the temporary file goes, the session goes on. A signal that ends the program while it
+// writes waits until the temporary file is gone.
+TEST(Files, FileSizeLimitAndSignalsWhileWriting) {
+    DriveTree tree;
+    tree.write("a.hv", "one\r\ntwo\r\n");
+    std::string big;
+    for (int i = 0; i < 5000; ++i) big += "a line of text long enough to count\r\n";
+    tree.write("big.hv", big);
+    const Screen s = tree.run("pcwen", {"a.hv"}, ":r big.hv<Enter>:w<Enter>", {}, 100000);
+    EXPECT_EQ(s.status, 3) << "the session went on to wait for keys\n" << s.dump();
+    EXPECT_TRUE(showsError(s, "?can't write file")) << s.dump();
+    EXPECT_EQ(tree.read("a.hv"), "one\r\ntwo\r\n");
+    EXPECT_EQ(temporaryFiles(tree, "a.hv"), std::vector<std::string>{});
+
+    std::string huge;
+    for (int i = 0; i < 1000000; ++i) huge += "line " + std::to_string(i) + " of a long text\r\n";
+    tree.write("huge.hv", huge);
+    std::string keys;
+    for (int i = 0; i < 20; ++i) keys += ":w<Enter>";
+    for (int signal : {SIGTERM, SIGHUP}) {
+        bool caught = false;  // the signal was sent while a temporary file existed
+        const Screen killed = tree.run("pcwen", {"huge.hv"}, keys, {}, 0, 0, [&](int pid) {
+            for (;;) {
+                if (!temporaryFiles(tree, "huge.hv").empty()) {
+                    ::kill(pid, signal);
+                    caught = true;
+                    return;
+                }
+                siginfo_t info{};
+                if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) ==
+                        0 &&
+                    info.si_pid != 0)
+                    return;  // ended before a write was seen
+            }
+        });
+        ASSERT_TRUE(caught) << "signal " << signal << "\n" << killed.dump();
+        EXPECT_EQ(killed.status, 128 + signal);
+        EXPECT_EQ(temporaryFiles(tree, "huge.hv"), std::vector<std::string>{}) << signal;
+        EXPECT_TRUE(tree.read("huge.hv") == huge) << "the file is whole, signal " << signal;
+    }
 }
 
 TEST(Files, AlternateFileName) {

@@ -80,7 +80,8 @@ bool DriveTree::exists(const std::string& name) const { return fs::exists(path(n
 
 Screen DriveTree::run(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& keys, const std::vector<std::string>& environment,
-                      long fileSizeLimit, long addressSpaceLimit) const {
+                      long fileSizeLimit, long addressSpaceLimit,
+                      const std::function<void(int)>& whileRunning) const {
     const std::string keyFile = root_ + "/keys";
     const std::string screenFile = root_ + "/screen";
     const std::string errorFile = root_ + "/stderr";
@@ -115,7 +116,7 @@ Screen DriveTree::run(const std::string& program, const std::vector<std::string>
             ::setrlimit(RLIMIT_AS, &limit);
         }
         if (fileSizeLimit > 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
+            std::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{static_cast<rlim_t>(fileSizeLimit),
                                static_cast<rlim_t>(fileSizeLimit)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -123,6 +124,7 @@ Screen DriveTree::run(const std::string& program, const std::vector<std::string>
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
+    if (whileRunning) whileRunning(pid);
     int status = 0;
     ::waitpid(pid, &status, 0);
 

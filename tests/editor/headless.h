@@ -3,6 +3,7 @@
 // directory c:\varisk and its tmp directory; the program runs in the tree's work directory.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,13 @@ public:
 
     // Runs build/bin/<program> (or `program` itself when it is an absolute path) with `arguments`;
     // `keys` in the WENKEYS notation. `fileSizeLimit` (bytes, 0 for none) limits the size of files
-    // the program may write; `addressSpaceLimit` (bytes, 0 for none) the memory it may map.
+    // the program may write (going past it raises SIGXFSZ, as under ulimit -f);
+    // `addressSpaceLimit` (bytes, 0 for none) the memory it may map. `whileRunning`, when
+    // given, is called with the program's process id while it runs.
     Screen run(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& keys, const std::vector<std::string>& environment = {},
-               long fileSizeLimit = 0, long addressSpaceLimit = 0) const;
+               long fileSizeLimit = 0, long addressSpaceLimit = 0,
+               const std::function<void(int)>& whileRunning = {}) const;
 
 private:
     std::string root_;

@@ -9,6 +9,7 @@
 #include <cassert>
 #include <csignal>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "editor/commands.h"
@@ -137,12 +138,18 @@ std::string commandText(unsigned char key) { return std::string(1, static_cast<c
 void Editor::commandLoop() {
     for (;;) {
         installInterruptHandler();
-        readCommand();
-        if (markingMode) {
-            dispatchMarking();
-        } else {
-            parseRange();
-            dispatchCommand();
+        try {
+            readCommand();
+            if (markingMode) {
+                dispatchMarking();
+            } else {
+                parseRange();
+                dispatchCommand();
+            }
+        } catch (const std::bad_alloc&) {
+            // Memory ran out inside a command: it stops where it got to, the session goes on.
+            window.showError("?out of space");
+            commandBuffer = commandText(keys::nullCommand);
         }
 #ifndef NDEBUG
         // Test builds check the store after every command (cheaply enough for test files).

@@ -6,8 +6,10 @@
 // free list per block size. Slabs are only returned when the store is destroyed.
 #include "editor/linestore.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -31,6 +33,8 @@ std::size_t blockSize(std::size_t length) {
 
 struct LineStore::Pools {
     std::vector<void*> slabs;                             // every slab, freed with the store
+    std::size_t slabBytes = 0;                            // their size together
+    std::size_t memoryLimit = SIZE_MAX;                   // slabBytes never grows past it
     LineRecord* freeLines = nullptr;                      // linked by next
     std::array<char*, textBlockLargest + 1> freeTexts{};  // by block size; link in the block
     char* textCursor = nullptr;                           // bump allocation in the newest text slab
@@ -41,6 +45,7 @@ struct LineStore::Pools {
     }
 
     void* newSlab(std::size_t bytes) {
+        if (bytes > memoryLimit - slabBytes) return nullptr;
         void* slab = std::malloc(bytes);
         if (slab == nullptr) return nullptr;
         try {
@@ -49,6 +54,7 @@ struct LineStore::Pools {
             std::free(slab);
             return nullptr;
         }
+        slabBytes += bytes;
         return slab;
     }
 
@@ -104,6 +110,10 @@ LineStore::~LineStore() {
     if (errorRecords_ == 0) return;
     for (LineRecord* r = header.next; r != nullptr; r = r->next) releaseErrors(r);
     for (LineRecord* r = savedLines; r != nullptr; r = r->next) releaseErrors(r);
+}
+
+void LineStore::limitMemory(std::size_t bytes) {
+    pools_->memoryLimit = std::max(bytes, pools_->slabBytes);
 }
 
 bool LineStore::allowAllocation() {

@@ -120,6 +120,10 @@ public:
     // Empty when the invariants hold, else a description of the first one broken.
     std::string checkInvariants() const;
 
+    // The store's records and texts take at most `bytes` of memory from now on (slabs already
+    // taken stay); allocations past it fail as when the heap is exhausted.
+    void limitMemory(std::size_t bytes);
+
     // Test seam: after `count` more successful allocations (lines, texts, messages) every
     // allocation fails; a negative count removes the limit.
     void limitAllocations(long count) { allocationsLeft_ = count; }

@@ -1,13 +1,16 @@
 // Start-up: the settings and work names, the store, terminal and window, then the file named
 // on the command line (`wen [file [messages]]`) or the banner; then the main loop, and the
 // end-of-run screen.
+#include <algorithm>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/commands.h"
 #include "editor/installpath.h"
+#include "platform/dos/memory.h"
 
 namespace editor {
 
@@ -27,11 +30,19 @@ bool Editor::startUp(const std::vector<std::string>& arguments) {
         return false;
     }
     settings.setWorkNumber(*number);
+    // The text may fill the memory the host lets this run have, but for a reserve (a quarter,
+    // at most 64 MB) that keeps the rest of the program working once the text is out of space.
+    const std::size_t memory = dos::memoryAvailable();
+    store.limitMemory(memory - std::min<std::size_t>(memory / 4, std::size_t{64} << 20));
     terminal.initTerminal();
     window.startScreen();
     if (!arguments.empty()) {
         commandBuffer = "e" + arguments[0];
-        editCommand();
+        try {
+            editCommand();
+        } catch (const std::bad_alloc&) {
+            window.showError("?out of space");
+        }
         // Not built yet: a second argument names a file of compiler messages, which is read
         // like the work error file after a compile, and the current line's messages shown.
     } else {

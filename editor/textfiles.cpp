@@ -5,6 +5,7 @@
 // read like any other. Tabs are expanded on reading and leading blanks compressed on writing.
 // Nothing of a file line of any length is cut: what does not fit a stored line is split into
 // further stored lines.
+#include <new>
 #include <string>
 
 #include "editor/commands.h"
@@ -32,11 +33,6 @@ bool Editor::readFile(const std::string& name, bool reportNew) {
     // A file line arrives in pieces; what is not stored yet waits in `rest`, tabs expanded.
     // A stored line is cut from it as soon as it holds more than a stored line, since the split
     // looks no further than that: a line of any length is read in bounded memory.
-    dos::TextLineReader reader(handle);
-    std::string_view piece;
-    bool lineEnds = false;
-    std::string rest;
-    std::size_t column = 0;  // of the file line's next character, after expansion
     std::int32_t added = 0;
     // `text` as a new line after the current one, made current; false when out of space.
     auto storeLine = [&](std::string_view text) {
@@ -58,36 +54,45 @@ bool Editor::readFile(const std::string& name, bool reportNew) {
         return true;
     };
     bool stop = false;
-    while (!stop && reader.nextPiece(piece, lineEnds)) {
-        if (lineEnds && rest.empty() && column == 0 && piece.size() <= maxLineText &&
-            piece.find('\t') == std::string_view::npos) {
-            stop = !storeLine(piece);  // the common line: whole, short, no tab
-            continue;
-        }
-        if (piece.find('\t') != std::string_view::npos) {
-            const std::string expanded = expandTabs(piece, column);
-            rest += expanded;
-            column += expanded.size();
-        } else {
-            rest += piece;
-            column += piece.size();
-        }
-        std::size_t from = 0;
-        while (rest.size() - from > maxLineText) {
-            const std::string_view text = std::string_view(rest).substr(from);
-            const std::size_t cut = splitPosition(text);
-            if (!storeLine(text.substr(0, cut))) {
-                stop = true;
-                break;
+    try {
+        dos::TextLineReader reader(handle);
+        std::string_view piece;
+        bool lineEnds = false;
+        std::string rest;
+        std::size_t column = 0;  // of the file line's next character, after expansion
+        while (!stop && reader.nextPiece(piece, lineEnds)) {
+            if (lineEnds && rest.empty() && column == 0 && piece.size() <= maxLineText &&
+                piece.find('\t') == std::string_view::npos) {
+                stop = !storeLine(piece);  // the common line: whole, short, no tab
+                continue;
             }
-            window.showError("?lines too long (split)");
-            from += cut;
+            if (piece.find('\t') != std::string_view::npos) {
+                const std::string expanded = expandTabs(piece, column);
+                rest += expanded;
+                column += expanded.size();
+            } else {
+                rest += piece;
+                column += piece.size();
+            }
+            std::size_t from = 0;
+            while (rest.size() - from > maxLineText) {
+                const std::string_view text = std::string_view(rest).substr(from);
+                const std::size_t cut = splitPosition(text);
+                if (!storeLine(text.substr(0, cut))) {
+                    stop = true;
+                    break;
+                }
+                window.showError("?lines too long (split)");
+                from += cut;
+            }
+            rest.erase(0, from);
+            if (stop || !lineEnds) continue;
+            stop = !storeLine(rest);
+            rest.clear();
+            column = 0;
         }
-        rest.erase(0, from);
-        if (stop || !lineEnds) continue;
-        stop = !storeLine(rest);
-        rest.clear();
-        column = 0;
+    } catch (const std::bad_alloc&) {
+        window.showError("?out of space");  // the lines read so far stay, and are counted
     }
     dos::closeFile(handle);
     if (!work) statusText = name + " : " + std::to_string(added) + " lines";

@@ -315,6 +315,47 @@ TEST(Files, FileSizeLimitAndSignalsWhileWriting) {
     }
 }
 
+// Reading something without end (the zero device, a huge file with no line feed) under an
+// address-space limit: the line is read in pieces, the text fills what memory the run has,
+// "?out of space" is shown and the session goes on with what it holds, its memory usable again.
+TEST(Files, RunningOutOfMemoryIsOutOfSpace) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
+#endif
+    constexpr long limit = 256L << 20;
+    DriveTree tree;
+    tree.write("a.hv", "first\r\nsecond\r\n");
+    { std::ofstream(tree.path("huge.bin")); }
+    fs::resize_file(tree.path("huge.bin"), 600L << 20);  // sparse: no line feed in 600 MB
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string keys;
+        std::string error;  // on the command row, or ""
+        std::string row0;   // the window's first row, "-" for anything
+        std::string b;      // b.hv afterwards
+    };
+    const std::vector<Case> cases = {
+        {{"/dev/zero"}, "", "?out of space", "-", ""},
+        {{"huge.bin"}, "", "?out of space", "-", ""},
+        {{"a.hv"}, ":e /dev/zero<Enter>", "?out of space", "-", ""},
+        // The text read so far is kept, and can be written.
+        {{"a.hv"}, ":r /dev/zero<Enter>:1w b.hv<Enter>", "", "first", "first\r\n"},
+        {{"/dev/zero"}, ":e a.hv<Enter>", "", "first", ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove(tree.path("b.hv"));
+        const Screen s = tree.run("pcwen", c.arguments, c.keys, {}, 0, limit);
+        EXPECT_EQ(s.status, 3) << c.keys << "\n" << s.dump();
+        if (!c.error.empty()) {
+            EXPECT_TRUE(showsError(s, c.error)) << c.keys << "\n" << s.dump();
+        }
+        if (c.row0 != "-") {
+            EXPECT_EQ(s.text(0), c.row0) << c.keys << "\n" << s.dump();
+        }
+        EXPECT_EQ(tree.read("b.hv"), c.b) << c.keys;
+    }
+}
+
 TEST(Files, AlternateFileName) {
     DriveTree tree;
     tree.write("a.hv", "first a\r\n");

@@ -23,12 +23,7 @@ Editor::Editor(bios::Backend& backend_, Settings settings_)
 
 bool Editor::startUp(const std::vector<std::string>& arguments) {
     const std::optional<int> number = workClaim.claim(settings.temporaryDirectory);
-    if (!number) {
-        // Before the terminal is taken and before any work file is touched.
-        std::fprintf(stderr, "Cannot claim a work file number in %s\n",
-                     settings.temporaryDirectory.c_str());
-        return false;
-    }
+    if (!number) return false;  // before the screen is set up or a work file touched
     settings.setWorkNumber(*number);
     // The text may fill the memory the host lets this run have, but for a reserve (a quarter,
     // at most 64 MB) that keeps the rest of the program working once the text is out of space.
@@ -54,7 +49,9 @@ bool Editor::startUp(const std::vector<std::string>& arguments) {
 
 int Editor::run(const std::vector<std::string>& arguments) {
     if (!startUp(arguments)) {
-        backend.finish(bios.screen());
+        backend.finish(bios.screen());  // the host terminal is given back before the report
+        std::fprintf(stderr, "Cannot claim a work file number in %s\n",
+                     settings.temporaryDirectory.c_str());
         return 1;
     }
     commandLoop();

@@ -19,11 +19,18 @@ inline constexpr std::size_t keywordCount = lastKeyword - firstKeyword + 1;
 static_assert(keywordCount == 75);
 static_assert(Token::Include == 40 && Token::Not == 51 && Token::LeftParen == 81);
 
-// The spelling of a symbol or keyword token (its alias), or empty for any other code.
-constexpr std::string_view spelling(walk::Word code) {
+// The spellings of the symbols and keywords (their aliases), by token code.
+inline constexpr std::size_t codeCount = Token::FormFeed + 1;
+inline constexpr std::array<std::string_view, codeCount> spellings = [] {
+    std::array<std::string_view, codeCount> s{};
     for (const walk::NamedValue& e : Token::entries)
-        if (e.value == code) return e.alias;
-    return {};
+        if (e.value < codeCount) s[e.value] = e.alias;
+    return s;
+}();
+
+// The spelling of a symbol or keyword token, or empty for any other code.
+constexpr std::string_view spelling(walk::Word code) {
+    return code < codeCount ? spellings[code] : std::string_view();
 }
 
 class Keywords {

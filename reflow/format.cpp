@@ -115,8 +115,7 @@ void Formatter::place(walk::Word code, std::string_view text) {
         if (atLineStart_) {
             s = 0;
             int i = indentation_;
-            if (continuation_ && code != Token::Comment && code != Token::Include)
-                i += indentStep;
+            if (continuation_ && code != Token::Comment && code != Token::Include) i += indentStep;
             if (i + n > width_) i = width_ - n;
             i = std::clamp(i, 0, width_);
             putIndentation(i);

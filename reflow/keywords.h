@@ -48,8 +48,8 @@ public:
         for (std::size_t at = hash(lower.data(), length);; at = (at + 1) % slots) {
             const Entry& e = table_[at];
             if (e.code == 0) return 0;
-            if (e.length == length && std::string_view(e.name.data(), length) ==
-                                          std::string_view(lower.data(), length))
+            if (e.length == length &&
+                std::string_view(e.name.data(), length) == std::string_view(lower.data(), length))
                 return e.code;
         }
     }

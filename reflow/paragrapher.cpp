@@ -6,11 +6,15 @@
 
 namespace reflow {
 
-Paragrapher::Paragrapher(iopkg::IoPackage& io)
-    : io_(io), diagnostics_(io), formatter_(io), parser_(io, diagnostics_, formatter_) {}
+Paragrapher::Paragrapher(iopkg::IoPackage& io, int errorFile)
+    : io_(io),
+      diagnostics_(io, iopkg::stdOutput, errorFile),
+      formatter_(io),
+      parser_(io, diagnostics_, formatter_, errorFile) {}
 
 int Paragrapher::run() {
-    if (std::string_view(io_.name(2)).starts_with("-n")) formatter_.setWidth(Formatter::narrowWidth);
+    if (std::string_view(io_.name(2)).starts_with("-n"))
+        formatter_.setWidth(Formatter::narrowWidth);
     parser_.acceptFirst();  // starts the scanner, which opens the source file
     formatter_.newLine();
     parser_.run();

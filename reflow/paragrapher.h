@@ -14,8 +14,9 @@ namespace reflow {
 
 class Paragrapher {
 public:
-    // `io` has its files bound to the command-line arguments already.
-    explicit Paragrapher(iopkg::IoPackage& io);
+    // `io` has its files bound to the command-line arguments already. The parser's diagnostics
+    // and the table-program failure reports go to `errorFile` (standard error in the program).
+    explicit Paragrapher(iopkg::IoPackage& io, int errorFile = iopkg::stdError);
     Paragrapher(const Paragrapher&) = delete;
     Paragrapher& operator=(const Paragrapher&) = delete;
 

@@ -70,11 +70,12 @@ std::string_view tokenDisplay(walk::Word code, std::string_view text, char* out)
     return {out, static_cast<std::size_t>(p - out)};
 }
 
-Parser::Parser(iopkg::IoPackage& io, Diagnostics& diagnostics, Formatter& formatter,
+Parser::Parser(iopkg::IoPackage& io, Diagnostics& diagnostics, Formatter& formatter, int errorFile,
                const walk::Program& table)
     : io_(io),
       diagnostics_(diagnostics),
       formatter_(formatter),
+      errorFile_(errorFile),
       scanner_(io, diagnostics),
       table_(table),
       machine_(table, *this) {
@@ -154,21 +155,20 @@ walk::Flow Parser::marker(walk::Word opcode, std::size_t index) {
     auto number = [&](unsigned long value) {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        io_.putString(iopkg::stdError,
-                      std::string_view(digits, static_cast<std::size_t>(end - digits)));
+        io_.putString(errorFile_, std::string_view(digits, static_cast<std::size_t>(end - digits)));
     };
-    io_.putString(iopkg::stdError, "### Parser WALK program failure:  ");
-    io_.putString(iopkg::stdError, endChoice ? "Semantic choice failed\n"
-                                             : "Choice rule returned without a value\n");
-    io_.putString(iopkg::stdError, "while processing line ");
+    io_.putString(errorFile_, "### Parser WALK program failure:  ");
+    io_.putString(errorFile_, endChoice ? "Semantic choice failed\n"
+                                        : "Choice rule returned without a value\n");
+    io_.putString(errorFile_, "while processing line ");
     number(acceptedLine_);
-    io_.putString(iopkg::stdError, "\nTable index ");
+    io_.putString(errorFile_, "\nTable index ");
     number(index);
-    io_.putString(iopkg::stdError, ";  Operation ");
+    io_.putString(errorFile_, ";  Operation ");
     number(opcode);
-    io_.putString(iopkg::stdError, ";  Argument ");
+    io_.putString(errorFile_, ";  Argument ");
     number(argument);
-    io_.putChar(iopkg::stdError, '\n');
+    io_.putChar(errorFile_, '\n');
     return walk::Flow::Go;
 }
 

@@ -45,10 +45,10 @@ class Parser {
 public:
     static constexpr std::size_t maxText = 127;
 
-    // Table failure reports and parser diagnostics go to standard error (through `diagnostics`);
-    // `table` is the paragrapher's table program unless a test gives another.
+    // Table-program failure reports go to `errorFile`, the parser's diagnostics through
+    // `diagnostics`; `table` is the paragrapher's table program unless a test gives another.
     Parser(iopkg::IoPackage& io, Diagnostics& diagnostics, Formatter& formatter,
-           const walk::Program& table = parserTable);
+           int errorFile = iopkg::stdError, const walk::Program& table = parserTable);
     Parser(const Parser&) = delete;
     Parser& operator=(const Parser&) = delete;
 
@@ -115,6 +115,7 @@ private:
     iopkg::IoPackage& io_;
     Diagnostics& diagnostics_;
     Formatter& formatter_;
+    int errorFile_;
     Scanner scanner_;
     const walk::Program& table_;
     walk::Machine<Parser> machine_;

@@ -99,8 +99,7 @@ void Scanner::close() {
 }
 
 walk::Flow Scanner::report(walk::Word code) {
-    diagnostics_.scannerDiagnostic(lastLine_, fileName(), scannerMessage(code),
-                                   code >= firstFatal);
+    diagnostics_.scannerDiagnostic(lastLine_, fileName(), scannerMessage(code), code >= firstFatal);
     return walk::Flow::Go;
 }
 

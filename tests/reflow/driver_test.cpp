@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/reflow/reflow_run.h"
@@ -26,12 +28,9 @@ TEST(Driver, ParserDiagnosticsOfTheRunsEnd) {
         const char* err;
     };
     const Case cases[] = {
-        {"const a := 1; begin x end\n",
-         "Line 1 of a.hv: Syntax error (extraneous program text)\n"},
-        {"procedure p = begin x := 1\n",
-         "Line 2 of a.hv: Syntax error (unexpected end of file)\n"},
-        {"const a := 1 + ;\nconst b := 2;\n",
-         "Line 1 of a.hv: Syntax error at \";\"\n"},
+        {"const a := 1; begin x end\n", "Line 1 of a.hv: Syntax error (extraneous program text)\n"},
+        {"procedure p = begin x := 1\n", "Line 2 of a.hv: Syntax error (unexpected end of file)\n"},
+        {"const a := 1 + ;\nconst b := 2;\n", "Line 1 of a.hv: Syntax error at \";\"\n"},
     };
     Workspace w;
     for (const Case& c : cases) {
@@ -88,9 +87,12 @@ TEST(Driver, TheEndOfTheFileLosesNothing) {
         const char* out;
     };
     const Case cases[] = {
-        {"const a := 1;\n{ open\n  more", "const a := 1;\n{ open\nLine 3 of a.hv: Comment ends at end of file\n more\n"},
-        {"const a := 1 % tail", "Line 1 of a.hv: Comment ends at end of file\nconst a := 1 % tail\n"},
-        {"const a := 1; % tail", "Line 1 of a.hv: Comment ends at end of file\nconst a := 1;\n% tail\n"},
+        {"const a := 1;\n{ open\n  more",
+         "const a := 1;\n{ open\nLine 3 of a.hv: Comment ends at end of file\n more\n"},
+        {"const a := 1 % tail",
+         "Line 1 of a.hv: Comment ends at end of file\nconst a := 1 % tail\n"},
+        {"const a := 1; % tail",
+         "Line 1 of a.hv: Comment ends at end of file\nconst a := 1;\n% tail\n"},
         {"const a := 1", "const a := 1\n"},
         {"", ""},
     };
@@ -134,16 +136,9 @@ TEST(Driver, FileFailures) {
     }
 }
 
-// The generated program of the front end's benchmark: no diagnostics, every token kept, and
-// the formatted program formatted again is the same, at both widths.
-TEST(Driver, BenchmarkProgramTwice) {
-    const char* env = std::getenv("HV_BIN_DIR");
-    const std::string gen = std::string(env && *env ? env : HV_BIN_DIR) + "/lexgram_bench_gen";
-    if (!std::filesystem::exists(gen)) GTEST_SKIP() << "no " << gen;
-    Workspace w;
-    const std::string command = "'" + gen + "' '" + (w.dir() / "big.hv").string() + "' 300000 u";
-    ASSERT_EQ(std::system((command + " >/dev/null").c_str()), 0);
-    const std::string source = w.read("big.hv");
+// A clean program at both widths: no diagnostics, every token kept, and the formatted program
+// formatted again stays the same.
+void expectCleanAndStable(const Workspace& w, const std::string& source) {
     for (const char* option : {"", "-n"}) {
         SCOPED_TRACE(option);
         const RunResult first = w.format(source, option);
@@ -153,6 +148,28 @@ TEST(Driver, BenchmarkProgramTwice) {
         const RunResult again = w.format(first.out, option);
         EXPECT_TRUE(again.out == first.out) << "formatting the formatted program changed it";
     }
+}
+
+// A source with every construct of the language.
+TEST(Driver, SampleTwice) {
+    Workspace w;
+    const std::string path = std::string(HV_SOURCE_DIR) + "/tests/reflow/sample.hv";
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    std::ostringstream text;
+    text << in.rdbuf();
+    expectCleanAndStable(w, text.str());
+}
+
+// The generated program of the front end's benchmark.
+TEST(Driver, BenchmarkProgramTwice) {
+    const char* env = std::getenv("HV_BIN_DIR");
+    const std::string gen = std::string(env && *env ? env : HV_BIN_DIR) + "/lexgram_bench_gen";
+    if (!std::filesystem::exists(gen)) GTEST_SKIP() << "no " << gen;
+    Workspace w;
+    const std::string command = "'" + gen + "' '" + (w.dir() / "big.hv").string() + "' 300000 u";
+    ASSERT_EQ(std::system((command + " >/dev/null").c_str()), 0);
+    expectCleanAndStable(w, w.read("big.hv"));
 }
 
 }  // namespace

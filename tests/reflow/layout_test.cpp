@@ -51,7 +51,7 @@ const LayoutCase layoutCases[] = {
      "var m : module\n    exports (p);\n    not checked;\n    initially =\n\tbegin\n\tend;\n"
      "    process w (3) =\n\tbegin\n\t    x := 1\n\tend w;\n    process v\n\tbegin\n\tend v\n"
      "end m\n"},
-    {"external module headings", 
+    {"external module headings",
      "var e : external module exports (p); procedure p(a : signedint) = external; function f "
      "returns r : signedint = external; end module\n",
      "var e : external module\n    exports (p);\n    procedure p (a : signedint) =\n\texternal;\n"
@@ -62,7 +62,8 @@ const LayoutCase layoutCases[] = {
      "inline procedure p =\nexternal;\ninline function f (x : char) returns r : boolean =\n"
      "    begin\n\tr := true\n    end f\n"},
     {"record type, also after packed",
-     "type r = record var a : signedint; var b : ^r end record; type s = packed record var c : char "
+     "type r = record var a : signedint; var b : ^r end record; type s = packed record var c : "
+     "char "
      "end record;\n",
      "type r =\n    record\n\tvar a : signedint;\n\tvar b : ^ r\n    end record;\ntype s = packed\n"
      "    record\n\tvar c : char\n    end record;\n"},
@@ -71,7 +72,8 @@ const LayoutCase layoutCases[] = {
      "procedure p =\n    begin\n\tif a then\n\t    x := 1\n\telseif b then\n\t    x := 2\n\telse\n"
      "\t    x := 3\n\tend if\n    end p\n"},
     {"loop and begin statements",
-     "procedure p = begin loop exit when x = 0; x := x div 2 end loop; begin var i : signedint; i := "
+     "procedure p = begin loop exit when x = 0; x := x div 2 end loop; begin var i : signedint; i "
+     ":= "
      "1 end end p\n",
      "procedure p =\n    begin\n\tloop\n\t    exit when x = 0;\n\t    x := x div 2\n\tend loop;\n"
      "\tbegin\n\t    var i : signedint;\n\t    i := 1\n\tend\n    end p\n"},
@@ -99,7 +101,8 @@ const LayoutCase layoutCases[] = {
     {"subranges, sets, pointers, parameters",
      "procedure p(var a : array 1..parameter of char, b : universal, c : set of -5..n+1) = "
      "external\n",
-     "procedure p (var a : array 1 .. parameter of char, b : universal, c : set of - 5 .. n + 1) =\n"
+     "procedure p (var a : array 1 .. parameter of char, b : universal, c : set of - 5 .. n + 1) "
+     "=\n"
      "external\n"},
     {"form feed ends its line", "const a := 1;\f\nconst b := 2;\n",
      "const a := 1;\f\nconst b := 2;\n"},
@@ -119,7 +122,8 @@ const LayoutCase layoutCases[] = {
      "-x"},
     {"a long token moves left to end at the width",
      "var m : module var n : module procedure p = begin x := "
-     "'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa' end p end n end m\n",
+     "'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa' end p end n end "
+     "m\n",
      "var m : module\n    var n : module\n\tprocedure p =\n\t    begin\n\t\tx :=\n"
      "       'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa'\n"
      "\t    end p\n    end n\nend m\n",

@@ -10,10 +10,10 @@
 namespace reflow::test {
 
 struct RunResult {
-    int status = -1;   // exit status; -1 when the process did not exit normally
-    std::string raw;   // standard output as written
-    std::string out;   // the same without carriage returns
-    std::string err;   // standard error, without carriage returns
+    int status = -1;  // exit status; -1 when the process did not exit normally
+    std::string raw;  // standard output as written
+    std::string out;  // the same without carriage returns
+    std::string err;  // standard error, without carriage returns
 };
 
 class Workspace {

@@ -49,7 +49,8 @@ const BadCase badCases[] = {
      std::string("%\xe9t\xe9{\x01\xfe}consta:=1;")},
     {"an unterminated string", "const s := 'abc\nconst t := 1;\n", "consts:='abc'constt:=1;"},
     {"an unterminated brace comment", "const a := 1;\n{ never\nclosed", "consta:=1;{neverclosed"},
-    {"a file that ends inside a construct", "var m : module procedure p(a : ", "varm:moduleprocedurep(a:"},
+    {"a file that ends inside a construct",
+     "var m : module procedure p(a : ", "varm:moduleprocedurep(a:"},
     {"a line of 5000 characters", "const a := " + repeat("b + ", 1250) + "c;\n",
      "consta:=" + repeat("b+", 1250) + "c;"},
     {"200-deep parentheses", "const a := " + repeat("(", 200) + "1" + repeat(")", 200) + ";\n",
@@ -72,7 +73,8 @@ TEST(BadInput, DiagnosticsAndTheWholeText) {
 
 TEST(BadInput, IllegalBytesAreReported) {
     Workspace w;
-    const RunResult r = w.format(std::string("const a := \x01\xff", 13) + std::string(1, '\0') + "1;\n");
+    const RunResult r =
+        w.format(std::string("const a := \x01\xff", 13) + std::string(1, '\0') + "1;\n");
     EXPECT_EQ(r.out, repeat("Line 1 of a.hv: Illegal character in source ignored\n", 3) +
                          "const a := 1;\n");
     EXPECT_EQ(r.status, 0);

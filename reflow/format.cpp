@@ -36,6 +36,12 @@ char* putEscaped(char* p, std::string_view text, bool charLiteral) {
     return p;
 }
 
+// Sources of blanks for putText, which may read 16 bytes of any text.
+constexpr char spaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                             ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+constexpr char tabs[16] = {'\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+                           '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
+
 // Tokens that keep the boundary flag set: they do not begin a construct's text.
 bool keepsBoundary(walk::Word code) {
     return code == Token::Comment || code == Token::LineStart || code == Token::Include ||
@@ -67,26 +73,38 @@ std::string_view Formatter::tokenText(walk::Word code, std::string_view text) {
     default: break;
     }
     if (code >= firstKeyword && code <= lastKeyword) return text;
-    return spelling(code);  // a symbol; the bookkeeping tokens have no text
+    // A symbol; the bookkeeping tokens have no text.
+    return code < codeCount ? spellings[code].view() : std::string_view();
+}
+
+void Formatter::makeRoom(std::size_t n) {
+    if (length_ + n + 16 <= line_.size()) return;
+    // Cannot happen with the scanner's tokens (see line_); should it, the line is written in
+    // two pieces rather than cut.
+    io_.putPlain(file_, std::string_view(line_.data(), length_));
+    length_ = 0;
+}
+
+void Formatter::putShort(const char* from, std::size_t n) {
+    makeRoom(n);
+    std::memcpy(line_.data() + length_, from, 16);
+    length_ += n;
 }
 
 void Formatter::putText(std::string_view text) {
-    if (length_ + text.size() + 1 > line_.size()) {
-        // Cannot happen with the scanner's tokens (see line_); should it, the line is written
-        // in two pieces rather than cut.
-        io_.putPlain(file_, std::string_view(line_.data(), length_));
-        length_ = 0;
+    if (text.size() <= 16) {
+        putShort(text.data(), text.size());
+        return;
     }
+    makeRoom(text.size());
     std::memcpy(line_.data() + length_, text.data(), text.size());
     length_ += text.size();
 }
 
+// At most 120 columns (the width): at most 15 tabs and 7 spaces.
 void Formatter::putIndentation(int columns) {
-    char blanks[Formatter::maxPending + 8];
-    std::size_t n = 0;
-    for (; columns >= 8; columns -= 8) blanks[n++] = '\t';
-    for (; columns > 0; --columns) blanks[n++] = ' ';
-    putText({blanks, n});
+    putShort(tabs, static_cast<std::size_t>(columns / 8));
+    putShort(spaces, static_cast<std::size_t>(columns % 8));
 }
 
 void Formatter::writeLine(char end) {
@@ -122,7 +140,7 @@ void Formatter::place(walk::Word code, std::string_view text) {
             atLineStart_ = false;
             column_ = i;
         }
-        if (s == 1) putText(" ");
+        if (s == 1) putShort(spaces, 1);
         putText(t);
         column_ += n + s;
         last_ = code;

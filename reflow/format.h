@@ -54,7 +54,14 @@ private:
     // Writes the output line, ended by `end` (line feed or form feed), and empties it.
     void writeLine(char end);
     void putIndentation(int columns);
+    // Appends text to the line. A text of at most 16 characters is copied as 16 bytes: every
+    // text handed here has that many readable bytes (the scanner's token text, pending_, the
+    // padded spellings, the blanks).
     void putText(std::string_view text);
+    // The same for at most 16 characters at `from`, of which 16 bytes are read.
+    void putShort(const char* from, std::size_t n);
+    // Room for n more characters and a line end (see putText).
+    void makeRoom(std::size_t n);
     // The pending text of a token (empty for the bookkeeping tokens).
     std::string_view tokenText(walk::Word code, std::string_view text);
 
@@ -71,7 +78,7 @@ private:
     // Room for a line: the widest indentation the width allows before the longest pending text
     // is narrower than this (the indentation is moved left to make a long token fit).
     std::array<char, 512> line_{};
-    std::array<char, maxPending> pending_{};
+    std::array<char, maxPending + 16> pending_{};
 };
 
 }  // namespace reflow

@@ -1,12 +1,15 @@
 // Keyword recognition for reflow's scanner: the 75 keywords, looked up without regard to case.
 // The table holds the names in lower case; it serves keyword recognition only, so an ordinary
 // identifier is never entered and no count of names limits a source. A small open-addressed
-// table, built at compile time from the keyword spellings of the token names.
+// table of names as two 8-byte words, built at compile time from the keyword spellings of the
+// token names; this machine's byte order is little-endian.
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "reflow/tokencodes.h"
@@ -19,64 +22,85 @@ inline constexpr std::size_t keywordCount = lastKeyword - firstKeyword + 1;
 static_assert(keywordCount == 75);
 static_assert(Token::Include == 40 && Token::Not == 51 && Token::LeftParen == 81);
 
-// The spellings of the symbols and keywords (their aliases), by token code.
+// The spellings of the symbols and keywords (their aliases), by token code, each in a buffer of
+// 16 bytes so that a copy of up to 16 bytes may always be made from it.
 inline constexpr std::size_t codeCount = Token::FormFeed + 1;
-inline constexpr std::array<std::string_view, codeCount> spellings = [] {
-    std::array<std::string_view, codeCount> s{};
-    for (const walk::NamedValue& e : Token::entries)
-        if (e.value < codeCount) s[e.value] = e.alias;
+struct Spelling {
+    std::array<char, 16> text{};
+    std::uint8_t length = 0;
+    constexpr std::string_view view() const { return {text.data(), length}; }
+};
+inline constexpr std::array<Spelling, codeCount> spellings = [] {
+    std::array<Spelling, codeCount> s{};
+    for (const walk::NamedValue& e : Token::entries) {
+        if (e.value >= codeCount) continue;
+        for (std::size_t i = 0; i < e.alias.size() && i < 16; ++i) s[e.value].text[i] = e.alias[i];
+        s[e.value].length = static_cast<std::uint8_t>(e.alias.size());
+    }
     return s;
 }();
 
 // The spelling of a symbol or keyword token, or empty for any other code.
 constexpr std::string_view spelling(walk::Word code) {
-    return code < codeCount ? spellings[code] : std::string_view();
+    return code < codeCount ? spellings[code].view() : std::string_view();
 }
+
+static_assert(std::endian::native == std::endian::little, "keyword words are little-endian");
 
 class Keywords {
 public:
     static constexpr std::size_t maxLength = 11;  // "addresstype", "storageunit", "unsignedint"
 
-    // The keyword code of `text` (1..n characters), or 0 for an ordinary identifier.
+    // The keyword code of the `length` characters at `text` (letters, digits and "_"), or 0 for
+    // an ordinary identifier. The 16 bytes from `text` on may be read.
     walk::Word code(const char* text, std::size_t length) const {
         if (length < 2 || length > maxLength) return 0;
-        std::array<char, maxLength> lower{};
-        for (std::size_t i = 0; i < length; ++i) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            lower[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        }
-        for (std::size_t at = hash(lower.data(), length);; at = (at + 1) % slots) {
+        std::uint64_t w0 = 0;
+        std::uint64_t w1 = 0;
+        std::memcpy(&w0, text, 8);
+        std::memcpy(&w1, text + 8, 8);
+        // Lower case: letters get bit 5; digits have it already, and "_" (in no keyword) turns
+        // into a byte no keyword holds.
+        w0 = (w0 | 0x2020202020202020u) & mask(length);
+        w1 = (w1 | 0x2020202020202020u) & mask(length > 8 ? length - 8 : 0);
+        for (std::size_t at = hash(w0, length);; at = (at + 1) % slots) {
             const Entry& e = table_[at];
             if (e.code == 0) return 0;
-            if (e.length == length &&
-                std::string_view(e.name.data(), length) == std::string_view(lower.data(), length))
-                return e.code;
+            if (e.w0 == w0 && e.w1 == w1) return e.code;
         }
     }
 
     constexpr Keywords() {
         for (walk::Word code = firstKeyword; code <= lastKeyword; ++code) {
             const std::string_view name = spelling(code);
-            std::size_t at = hash(name.data(), name.size());
+            std::uint64_t w0 = 0;
+            std::uint64_t w1 = 0;
+            for (std::size_t i = 0; i < name.size(); ++i) {
+                const std::uint64_t byte = static_cast<unsigned char>(name[i]);
+                if (i < 8)
+                    w0 |= byte << (8 * i);
+                else
+                    w1 |= byte << (8 * (i - 8));
+            }
+            std::size_t at = hash(w0, name.size());
             while (table_[at].code != 0) at = (at + 1) % slots;
-            Entry& e = table_[at];
-            e.code = code;
-            e.length = static_cast<std::uint8_t>(name.size());
-            for (std::size_t i = 0; i < name.size(); ++i) e.name[i] = name[i];
+            table_[at] = {w0, w1, code};
         }
     }
 
 private:
     static constexpr std::size_t slots = 256;  // at most 75 used: short probes, always an empty
     struct Entry {
-        std::array<char, maxLength> name{};
-        std::uint8_t length = 0;
-        walk::Word code = 0;  // 0: empty
+        std::uint64_t w0 = 0;  // the name's first 8 bytes, little-endian, zero-padded
+        std::uint64_t w1 = 0;  // the rest
+        walk::Word code = 0;   // 0: empty
     };
-    static constexpr std::size_t hash(const char* s, std::size_t n) {
-        return (static_cast<unsigned char>(s[0]) * 31u + static_cast<unsigned char>(s[1]) * 7u +
-                static_cast<unsigned char>(s[n - 1]) * 3u + n * 17u) %
-               slots;
+    // The low `n` bytes of a word (n at most 8).
+    static constexpr std::uint64_t mask(std::size_t n) {
+        return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+    }
+    static constexpr std::size_t hash(std::uint64_t w0, std::size_t n) {
+        return static_cast<std::size_t>(((w0 * 0x9E3779B97F4A7C15u) >> 56) ^ (n * 29)) % slots;
     }
     std::array<Entry, slots> table_{};
 };

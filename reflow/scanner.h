@@ -221,7 +221,7 @@ private:
 
     // Token state.
     walk::Word code_ = Token::LineStart;
-    std::array<char, maxText> text_{};
+    std::array<char, maxText> text_{};  // at least 16: the keyword lookup reads that many
     std::uint8_t textLength_ = 0;
     std::uint16_t value_ = 0;
     std::uint16_t valueKind_ = 0;  // of an integer literal: 0-3, 3 too large

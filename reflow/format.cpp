@@ -9,8 +9,6 @@
 
 namespace reflow {
 
-namespace {
-
 // Escaped form, character by character: NUL $E, line feed $N, form feed $F, "$" $$, quote $';
 // in a character literal also space $S and tab $T.
 char* putEscaped(char* p, std::string_view text, bool charLiteral) {
@@ -35,6 +33,8 @@ char* putEscaped(char* p, std::string_view text, bool charLiteral) {
     }
     return p;
 }
+
+namespace {
 
 // Sources of blanks for putText, which may read 16 bytes of any text.
 constexpr char spaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',

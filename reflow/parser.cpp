@@ -20,33 +20,6 @@ std::string_view parserMessage(walk::Word code) {
     }
 }
 
-namespace {
-
-char* putEscaped(char* p, std::string_view text, bool charLiteral) {
-    for (char c : text) {
-        char letter = 0;
-        switch (c) {
-        case '\0': letter = 'E'; break;
-        case '\n': letter = 'N'; break;
-        case '\f': letter = 'F'; break;
-        case '$': letter = '$'; break;
-        case '\'': letter = '\''; break;
-        case ' ': letter = charLiteral ? 'S' : 0; break;
-        case '\t': letter = charLiteral ? 'T' : 0; break;
-        default: break;
-        }
-        if (letter != 0) {
-            *p++ = '$';
-            *p++ = letter;
-        } else {
-            *p++ = c;
-        }
-    }
-    return p;
-}
-
-}  // namespace
-
 std::string_view tokenDisplay(walk::Word code, std::string_view text, char* out) {
     text = text.substr(0, std::min(text.size(), Parser::maxText));
     char* p = out;

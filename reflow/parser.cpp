@@ -102,24 +102,6 @@ walk::Flow Parser::report(walk::Word code) {
     return diagnose(code, {});
 }
 
-walk::Flow Parser::semantic(walk::Word op, walk::Registers& r) {
-    switch (op) {
-    case ParserOp::ResultIsToken:
-        if (!diagnostics_.continuing()) return walk::Flow::Stop;
-        r.result = current();
-        break;
-    case ParserOp::IndentIn: formatter_.indentIn(); break;
-    case ParserOp::IndentOut: formatter_.indentOut(); break;
-    case ParserOp::NewLine: formatter_.newLine(); break;
-    case ParserOp::SkipSemicolon:
-        if (current_ == Token::Comment) passHidden();
-        if (current_ == Token::Semicolon) accept();
-        break;
-    default: break;
-    }
-    return walk::Flow::Go;
-}
-
 // EndChoice or EndChoiceRule reached: a fault of the table program. Reported on standard
 // error; the run goes on with the next word.
 walk::Flow Parser::marker(walk::Word opcode, std::size_t index) {

@@ -87,7 +87,26 @@ public:
     }
     walk::Flow emit(walk::Word) { return walk::Flow::Go; }
     walk::Flow report(walk::Word code);
-    walk::Flow semantic(walk::Word op, walk::Registers& r);
+    // The operations run most often have handlers of their own in the machine.
+    static constexpr std::array<walk::Word, 3> frequentOperations{
+        ParserOp::ResultIsToken, ParserOp::NewLine, ParserOp::SkipSemicolon};
+    walk::Flow semantic(walk::Word op, walk::Registers& r) {
+        switch (op) {
+        case ParserOp::ResultIsToken:
+            if (!diagnostics_.continuing()) return walk::Flow::Stop;
+            r.result = current();
+            break;
+        case ParserOp::IndentIn: formatter_.indentIn(); break;
+        case ParserOp::IndentOut: formatter_.indentOut(); break;
+        case ParserOp::NewLine: formatter_.newLine(); break;
+        case ParserOp::SkipSemicolon:
+            if (current_ == Token::Comment) passHidden();
+            if (current_ == Token::Semicolon) accept();
+            break;
+        default: break;
+        }
+        return walk::Flow::Go;
+    }
     walk::Flow overflow() { return report(ParserDiag::NestingTooDeep); }
     walk::Flow marker(walk::Word opcode, std::size_t index);
     void setCurrent(walk::Word token) {

@@ -26,7 +26,9 @@ TEST(Keywords, EveryKeywordInAnyCase) {
         EXPECT_EQ(lookUp(lower), code);
         EXPECT_EQ(lookUp(upper), code);
         EXPECT_EQ(lookUp(mixed), code);
-        if (lower != "return") EXPECT_EQ(lookUp(lower + "s"), 0);  // "returns" is one too
+        if (lower != "return") {  // "returns" is one too
+            EXPECT_EQ(lookUp(lower + "s"), 0);
+        }
         EXPECT_EQ(lookUp(lower + "_"), 0);
         EXPECT_EQ(lookUp(lower + "1"), 0);
     }

@@ -2,7 +2,7 @@
 # Runs the fuzz targets of a fuzz build for a while, each in fork mode with two workers, from a
 # seed corpus made of the project's own sources.
 #   tests/fuzz/run.sh BUILD_DIR SECONDS [WORK_DIR] [TARGET...]
-# TARGET is one of lexgram faultmsg keyscript editor (default: all four, run side by side).
+# TARGET is one of lexgram reflow faultmsg keyscript editor (default: all, run side by side).
 # WORK_DIR (default: a new directory under /tmp) gets per target a corpus, the inputs that
 # failed (art/) and the log. Scratch files go to /dev/shm when it exists.
 set -euo pipefail
@@ -11,7 +11,7 @@ seconds=$2
 work=${3:-$(mktemp -d /tmp/hvfuzz.XXXXXX)}
 shift $(( $# >= 3 ? 3 : $# ))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(lexgram faultmsg keyscript editor)
+[ ${#targets[@]} -gt 0 ] || targets=(lexgram reflow faultmsg keyscript editor)
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 scratch_base=/tmp
 [ -d /dev/shm ] && scratch_base=/dev/shm
@@ -26,6 +26,13 @@ seed() {  # seed TARGET DIR
         for f in "$source_dir"/examples/*.hv "$source_dir"/examples/*/*.hv; do
             [ -f "$f" ] || continue
             for form in 0 1 2; do
+                n=$((n + 1)); { printf "\\$form"; cat "$f"; } > "$2/seed$n"
+            done
+        done ;;
+    reflow)
+        for f in "$source_dir"/examples/*.hv "$source_dir"/tests/reflow/*.hv; do
+            [ -f "$f" ] || continue
+            for form in 0 1; do
                 n=$((n + 1)); { printf "\\$form"; cat "$f"; } > "$2/seed$n"
             done
         done ;;

@@ -1,0 +1,43 @@
+// The diagnostics sink: line format, run flags, parser count.
+#include "reflow/diagnostics.h"
+
+#include <charconv>
+
+namespace reflow {
+
+void Diagnostics::writeLine(int file, unsigned line, std::string_view fileName,
+                            std::string_view message, std::string_view detail) {
+    char number[16];
+    const auto end = std::to_chars(number, number + sizeof number, line).ptr;
+    io_.putString(file, "Line ");
+    io_.putString(file, std::string_view(number, static_cast<std::size_t>(end - number)));
+    io_.putString(file, " of ");
+    io_.putString(file, fileName);
+    io_.putString(file, ": ");
+    io_.putString(file, message);
+    io_.putString(file, detail);
+    io_.putChar(file, '\n');
+}
+
+void Diagnostics::abortRun(int file) {
+    io_.putString(file, "*** Processing aborted\n");
+    continue_ = false;
+    aborted_ = true;
+}
+
+void Diagnostics::scannerDiagnostic(unsigned line, std::string_view fileName,
+                                    std::string_view message, bool fatal) {
+    if (aborted_) return;
+    writeLine(scannerFile_, line, fileName, message, {});
+    if (fatal) abortRun(scannerFile_);
+}
+
+void Diagnostics::parserDiagnostic(unsigned line, std::string_view fileName,
+                                   std::string_view message, std::string_view detail, bool fatal) {
+    if (aborted_) return;
+    writeLine(parserFile_, line, fileName, message, detail);
+    if (count_ < UINT16_MAX) ++count_;
+    if (fatal || count_ >= parserLimit) abortRun(parserFile_);
+}
+
+}  // namespace reflow

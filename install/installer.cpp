@@ -52,8 +52,7 @@ int Installer::run() {
     try {
         console_.write("\n\t\tPC Varisk Installation Program\n");
         writeIntro();
-        askDrive();
-        if (freeBytes() < installSpace) {
+        if (freeBytes(askDrive()) < installSpace) {
             fail(
                 "Not enough free space on disk for installation.\n"
                 "Remove some files or use an alternate drive.\n");
@@ -74,7 +73,7 @@ int Installer::run() {
         copyStep(Step::diskThree);
 
         if (askDemos()) {
-            if (freeBytes() >= demoSpace) {
+            if (freeBytes(disk_.freeSpace(driveNumber())) >= demoSpace) {
                 const std::string demos = installPath_ + "\\" + std::string(demoDirectory);
                 makeDirectory(demos);
                 console_.write("\nInstalling demonstration programs in " + demos + "\n");
@@ -98,7 +97,9 @@ std::string Installer::reply() {
     return *line;
 }
 
-void Installer::askDrive() {
+int Installer::driveNumber() const { return upper(letter_) - 'A' + 1; }
+
+dos::FreeSpace Installer::askDrive() {
     for (;;) {
         console_.write("Disk drive letter: ");
         const std::string answer = reply();
@@ -107,16 +108,13 @@ void Installer::askDrive() {
             continue;
         }
         letter_ = answer[0];
-        if (!disk_.freeSpace(upper(letter_) - 'A' + 1).valid()) {
-            console_.write("This drive letter is invalid.\n");
-            continue;
-        }
-        return;
+        const dos::FreeSpace space = disk_.freeSpace(driveNumber());
+        if (space.valid()) return space;
+        console_.write("This drive letter is invalid.\n");
     }
 }
 
-std::uint64_t Installer::freeBytes() const {
-    const dos::FreeSpace space = disk_.freeSpace(upper(letter_) - 'A' + 1);
+std::uint64_t Installer::freeBytes(const dos::FreeSpace& space) {
     if (!space.valid()) return 0;
     // The product of three 16-bit values, taken whole.
     return std::uint64_t{space.sectorsPerCluster} * space.availableClusters * space.bytesPerSector;

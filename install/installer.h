@@ -27,7 +27,7 @@ public:
 
 private:
     void writeIntro();
-    void askDrive();
+    dos::FreeSpace askDrive();  // the free space of the drive chosen
     void askMachine();
     void changeDiskette(const Diskette& diskette);
     bool askDemos();
@@ -35,7 +35,8 @@ private:
     void copyOne(const DistFile& file);
     void makeDirectory(const std::string& path);
     std::string reply();
-    std::uint64_t freeBytes() const;
+    int driveNumber() const;  // 1 for A, 2 for B ...
+    static std::uint64_t freeBytes(const dos::FreeSpace& space);
     [[noreturn]] void fail(std::string_view text);
 
     Console& console_;

@@ -1,0 +1,156 @@
+// The installer as a program: its dialogue through standard input in a scratch drive tree, and
+// the distribution the build lays out, installed and checked.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "install/copyfile.h"
+#include "tests/install/distfixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using installtest::hostName;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the installer in `from` on `input`, with the drive tree `drives`.
+Outcome runInstall(const fs::path& from, const fs::path& drives, const std::string& input) {
+    const fs::path io = drives.parent_path();
+    scratch::writeAll(io / "in", input);
+    const std::string command = "cd '" + from.string() + "' && HVDRIVES='" + drives.string() +
+                                "' '" HV_BIN_DIR "/install' < '" + (io / "in").string() + "' > '" +
+                                (io / "out").string() + "' 2> '" + (io / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, scratch::readAll(io / "out"),
+            scratch::readAll(io / "err")};
+}
+
+class InstallProgram : public ::testing::Test {
+protected:
+    InstallProgram() {
+        fs::create_directories(drives() / "c");
+        fs::create_directories(drives() / "e");
+        installtest::makeDistribution(floppy(), false);
+    }
+    fs::path drives() const { return root_.path() / "drives"; }
+    fs::path floppy() const { return root_.path() / "a"; }
+    Outcome run(const std::string& input) { return runInstall(floppy(), drives(), input); }
+
+private:
+    scratch::Directory root_;
+};
+
+TEST_F(InstallProgram, DialogueOnStandardInput) {
+    // Carriage returns before the line ends are dropped; a reply longer than a line is refused
+    // once; lower-case answers count.
+    const Outcome r = run("c:\r\n" + std::string(300, 'c') + "\ne\r\nn\n\n\ny\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    std::size_t refusals = 0;
+    for (std::size_t at = r.out.find("followed by \"return\""); at != std::string::npos;
+         at = r.out.find("followed by \"return\"", at + 1))
+        ++refusals;
+    EXPECT_EQ(refusals, 2u) << r.out;
+    EXPECT_NE(r.out.find("These may not work correctly on your machine.\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Installing demonstration programs in e:\\varisk\\hvdemo\n"),
+              std::string::npos);
+    EXPECT_TRUE(r.out.ends_with("\nInstallation complete.\n")) << r.out;
+    EXPECT_EQ(r.out.find('\r'), std::string::npos);
+    const std::string wen = scratch::readAll(drives() / "e/varisk/wen.exe");
+    ASSERT_GT(wen.size(), installtest::madePathOffset);
+    EXPECT_EQ(wen.substr(installtest::madePathOffset, 10), std::string("e:\\varisk\0", 10));
+}
+
+TEST_F(InstallProgram, FailuresEndWithStatusOne) {
+    struct Case {
+        std::string label;
+        std::string input;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {"input ends at the drive", "c:\n", "\nNo more input: the installation is stopped.\n"},
+        {"input ends without a line end", "c\nI",
+         "\nNo more input: the installation is stopped.\n"},
+        {"existing directory", "c\nI\n\n\nn\n",
+         "Cannot create directory: c:\\varisk\nEither the directory exists or there is not room "
+         "for\nthe directory.\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.input);
+        EXPECT_EQ(r.status, 1) << c.label;
+        EXPECT_TRUE(r.out.ends_with(c.tail)) << c.label << "\n" << r.out;
+    }
+    // The second case ran to the end of its input after installing the first files.
+    EXPECT_TRUE(fs::exists(drives() / "c/varisk/wen.exe"));
+}
+
+// The distribution the build makes: every file the installer copies is on its diskette, in
+// build/diskettes and in build/dist. Until the programs of other branches are merged, exactly
+// those are allowed to be missing.
+TEST(Distribution, HoldsEveryFileOnItsDiskette) {
+    std::set<std::string> pending;
+    if (!HV_DIST_COMPLETE)
+        pending = {"hvc.com",         "hvp.com",         "hvlib\\reflow.exe", "wenhelp\\help",
+                   "wenhelp\\help.e", "wenhelp\\help.i", "wenhelp\\help.l"};
+    for (install::Step step : installtest::allSteps) {
+        const fs::path diskette =
+            fs::path(HV_DISKETTES_DIR) / ("disk" + std::to_string(installtest::disketteOf(step)));
+        for (const install::DistFile& file : install::distributionStep(step)) {
+            for (std::string_view source : {file.pcSource, file.tiSource}) {
+                if (source.empty() || pending.contains(std::string(source))) continue;
+                EXPECT_TRUE(fs::is_regular_file(diskette / hostName(source))) << source;
+                EXPECT_TRUE(fs::is_regular_file(fs::path(HV_DIST_DIR) / hostName(source)))
+                    << source;
+            }
+        }
+    }
+    EXPECT_TRUE(fs::exists(fs::path(HV_DISKETTES_DIR) / "disk2/disk2"));
+    EXPECT_TRUE(fs::exists(fs::path(HV_DISKETTES_DIR) / "disk3/disk3"));
+    EXPECT_FALSE(fs::exists(fs::path(HV_DISKETTES_DIR) / "disk1/disk2"));
+    EXPECT_FALSE(fs::exists(fs::path(HV_DISKETTES_DIR) / "disk2/disk3"));
+    // The environment carries exactly one stored install path, the one patched.
+    for (const char* program : {"pcwen.exe", "tiwen.exe"}) {
+        const std::string bytes = scratch::readAll(fs::path(HV_DIST_DIR) / program);
+        const std::string stored("c:\\varisk\0", 10);
+        const std::size_t first = bytes.find(stored);
+        EXPECT_NE(first, std::string::npos) << program;
+        EXPECT_EQ(bytes.find(stored, first + 1), std::string::npos) << program;
+    }
+}
+
+// The built distribution installed for real on drive e, and what it installed put to use:
+// the patched programs name drive e, and the installed lexgram passes the demonstration
+// programs with the installed include files.
+TEST(Distribution, InstallsAndWorks) {
+    if (!HV_DIST_COMPLETE) GTEST_SKIP() << "the distribution lacks the programs of other branches";
+    scratch::Directory root;
+    fs::create_directories(root.path() / "drives/e");
+    const Outcome r = runInstall(HV_DIST_DIR, root.path() / "drives", "e\nI\n\n\ny\n");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const fs::path dir = root.path() / "drives/e/varisk";
+    for (const char* program : {"wen.exe", "hvc.com", "hvp.com"}) {
+        const std::string bytes = scratch::readAll(dir / program);
+        EXPECT_NE(bytes.find(std::string("e:\\varisk\0", 10)), std::string::npos) << program;
+        EXPECT_EQ(bytes.find(std::string("c:\\varisk\0", 10)), std::string::npos) << program;
+        EXPECT_EQ(fs::status(dir / program).permissions() & fs::perms::owner_exec,
+                  fs::perms::owner_exec)
+            << program;
+    }
+    for (const char* demo : {"primes.hv", "buffer.hv"}) {
+        const std::string command = "cd '" + root.path().string() + "' && '" +
+                                    (dir / "hvlib/lexgram.exe").string() + "' '" +
+                                    (dir / "hvdemo" / demo).string() + "' t.tok t.ids -I '" +
+                                    (dir / "hvincl").string() + "/' > lexgram.out 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0)
+            << demo << ": " << scratch::readAll(root.path() / "lexgram.out");
+    }
+}
+
+}  // namespace

@@ -51,7 +51,7 @@ Installer::Installer(Console& console, iopkg::IoPackage& io, const dos::FreeSpac
 int Installer::run() {
     try {
         console_.write("\n\t\tPC Varisk Installation Program\n");
-        writeIntro();
+        console_.write(driveIntro);
         if (freeBytes(askDrive()) < installSpace) {
             fail(
                 "Not enough free space on disk for installation.\n"
@@ -88,8 +88,6 @@ int Installer::run() {
         return 1;
     }
 }
-
-void Installer::writeIntro() { console_.write(driveIntro); }
 
 std::string Installer::reply() {
     std::optional<std::string> line = console_.readLine();

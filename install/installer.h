@@ -26,7 +26,6 @@ public:
     int run();
 
 private:
-    void writeIntro();
     dos::FreeSpace askDrive();  // the free space of the drive chosen
     void askMachine();
     void changeDiskette(const Diskette& diskette);

@@ -127,8 +127,9 @@ TEST(Distribution, HoldsEveryFileOnItsDiskette) {
 }
 
 // The built distribution installed for real on drive e, and what it installed put to use:
-// the patched programs name drive e, and the installed lexgram passes the demonstration
-// programs with the installed include files.
+// the patched programs name drive e, the installed lexgram passes the demonstration programs
+// with the installed include files, and the installed reflow lays them out without a
+// diagnostic.
 TEST(Distribution, InstallsAndWorks) {
     if (!HV_DIST_COMPLETE) GTEST_SKIP() << "the distribution lacks the programs of other branches";
     scratch::Directory root;
@@ -151,6 +152,13 @@ TEST(Distribution, InstallsAndWorks) {
                                     (dir / "hvincl").string() + "/' > lexgram.out 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0)
             << demo << ": " << scratch::readAll(root.path() / "lexgram.out");
+        const std::string paragraph =
+            "cd '" + root.path().string() + "' && '" + (dir / "hvlib/reflow.exe").string() + "' '" +
+            (dir / "hvdemo" / demo).string() + "' -n77 > reflow.out 2> reflow.err";
+        EXPECT_EQ(std::system(paragraph.c_str()), 0) << demo;
+        EXPECT_EQ(scratch::readAll(root.path() / "reflow.err"), "") << demo;
+        EXPECT_EQ(scratch::readAll(root.path() / "reflow.out").find("Line "), std::string::npos)
+            << demo << ": " << scratch::readAll(root.path() / "reflow.out");
     }
 }
 

@@ -17,7 +17,7 @@ namespace {
 bool copyPermissions(int from, int to) {
     struct stat status {};
     if (::fstat(from, &status) != 0) return false;
-    return ::fchmod(to, status.st_mode & 07777) == 0;
+    return ::fchmod(to, status.st_mode & 0777) == 0;
 }
 
 CopyResult copyBlocks(int from, int to) {

@@ -1,7 +1,8 @@
 // Disk free space as DOS function 36h reports it: sectors per cluster, available clusters and
 // bytes per sector, whose product is the free bytes. A drive whose directory is missing is
 // invalid: sectorsPerCluster is 0xFFFF. Large disks are clamped the way DOS clamps them, so the
-// product never exceeds what the three 16-bit values can say.
+// product never exceeds what the three 16-bit values can say. FreeSpaceService is the seam
+// through which tests give a caller other values.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,14 @@ struct FreeSpace {
 
 // `drive` is numbered 1 for A, 2 for B and so on (0, the default drive, is not used here).
 FreeSpace diskFreeSpace(int drive);
+
+// The free-space service as an object handed to its users (the installer), so that a test can
+// give them one that tells chosen values. This one asks the host through diskFreeSpace.
+class FreeSpaceService {
+public:
+    virtual ~FreeSpaceService() = default;
+    virtual FreeSpace freeSpace(int drive) const { return diskFreeSpace(drive); }
+};
 
 // The three values for a file system of `totalBytes` with `freeBytes` available. Sectors are
 // 512 bytes; the cluster is the smallest of 1, 2, 4 ... 64 sectors that numbers the whole disk

@@ -64,6 +64,12 @@ TEST(Disk, FreeSpaceOfADrive) {
         EXPECT_FALSE(missing.valid()) << drive;
         EXPECT_EQ(missing.sectorsPerCluster, 0xFFFF) << drive;
     }
+
+    // The service handed to the installer asks the host the same way.
+    const dos::FreeSpaceService service;
+    EXPECT_TRUE(service.freeSpace(3).valid());
+    EXPECT_EQ(service.freeSpace(3).bytesPerSector, 512);
+    EXPECT_FALSE(service.freeSpace(4).valid());
 }
 
 }  // namespace

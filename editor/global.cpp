@@ -6,6 +6,7 @@
 // The line command is parsed again for each line it runs on, so the remembered pattern and
 // replacement end up as the line command's own.
 #include <string>
+#include <string_view>
 
 #include "editor/commands.h"
 #include "editor/patterns.h"
@@ -13,6 +14,11 @@
 namespace editor {
 
 void Editor::global() {
+    // A refused command leaves the null command: no rest of it ("Q") may end the loop.
+    auto refuse = [this](std::string_view message) {
+        window.showError(message);
+        commandBuffer = commandText(keys::nullCommand);
+    };
     commandBuffer.erase(0, 1);
     if (!range.given) {
         range.first = 1;
@@ -20,12 +26,12 @@ void Editor::global() {
     }
     if (!commandBuffer.empty()) takeField(commandBuffer, pattern, pattern);
     if (pattern.empty()) {
-        window.showError("?no pattern");
+        refuse("?no pattern");
         return;
     }
     if (!commandBuffer.empty()) commandBuffer.erase(0, 1);
     if (commandBuffer.empty() || (commandBuffer[0] != 's' && commandBuffer[0] != 'd')) {
-        window.showError("?global substitute/delete only");
+        refuse("?global substitute/delete only");
         return;
     }
     const std::string globalPattern = pattern;
@@ -68,6 +74,7 @@ void Editor::global() {
             ++store.currentNumber;
         }
     }
+    commandBuffer.clear();
     store.gotoLine(lastChanged);
     if (deleting) window.resetWindow();
     window.updateWindow();

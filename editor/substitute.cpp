@@ -6,6 +6,7 @@
 //
 // Flags beginning with "g" substitute every match of a line, not only the first.
 #include <string>
+#include <string_view>
 
 #include "editor/commands.h"
 #include "editor/patterns.h"
@@ -13,12 +14,17 @@
 namespace editor {
 
 void Editor::substitute() {
+    // A refused command leaves the null command: no rest of it ("Q") may end the loop.
+    auto refuse = [this](std::string_view message) {
+        window.showError(message);
+        commandBuffer = commandText(keys::nullCommand);
+    };
     commandBuffer.erase(0, 1);
     std::string flags;
     if (!commandBuffer.empty() && (commandBuffer[0] == '/' || commandBuffer[0] == ';')) {
         takeField(commandBuffer, pattern, pattern);
         if (commandBuffer.empty()) {
-            window.showError("?bad pattern");
+            refuse("?bad pattern");
             return;
         }
         takeField(commandBuffer, replacement, std::string());
@@ -27,11 +33,12 @@ void Editor::substitute() {
     } else if (commandBuffer.empty() || commandBuffer == "g" || commandBuffer == "gp") {
         flags = commandBuffer;
     } else {
-        window.showError("?bad pattern");
+        refuse("?bad pattern");
         return;
     }
+    commandBuffer.clear();  // the flags are taken
     if (pattern.empty()) {
-        window.showError("?no pattern");
+        refuse("?no pattern");
         return;
     }
     const bool global = !flags.empty() && flags[0] == 'g';

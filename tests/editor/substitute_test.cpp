@@ -102,6 +102,23 @@ TEST(Substitute, FormsFlagsAndMessages) {
     for (const auto& c : cases) testing::checkTextCase(c);
 }
 
+// What is left of a command is never taken for the quit command (every case checks that the
+// program is still running).
+TEST(Substitute, LeftoverTextDoesNotQuit) {
+    const std::vector<TextCase> cases = {
+        {"flags", {"banana"}, ":s/a/b/Q<Enter>", {"bbnana"}, "", "bbnana"},
+        {"refused form", {"banana"}, ":sQ<Enter>", {"banana"}, "?bad pattern", "banana"},
+        {"global line command",
+         {"banana"},
+         ":g/a/Q<Enter>",
+         {"banana"},
+         "?global substitute/delete only",
+         "banana"},
+        {"global substitute's flags", {"banana"}, ":g/a/s/a/b/Q<Enter>", {"bbnana"}, "", "bbnana"},
+    };
+    for (const auto& c : cases) testing::checkTextCase(c);
+}
+
 // The current line afterwards: the last line changed, or the range's first when none was.
 TEST(Substitute, LineLeftCurrent) {
     std::vector<std::string> lines;

@@ -44,23 +44,23 @@ constexpr DispatchTable makeCommandTable() {
     set(t, '>', &E::halfPage, false);
     set(t, '[', &E::placeWindow, false);
     set(t, ']', &E::placeWindow, false);
-    set(t, '{', &E::notYetBuilt, false);  // search and position
-    set(t, '}', &E::notYetBuilt, false);
+    set(t, '{', &E::windowSearch, false);  // search and position
+    set(t, '}', &E::windowSearch, false);
     set(t, 'a', &E::notYetBuilt, true);  // append
     set(t, 'i', &E::notYetBuilt, true);  // insert
     set(t, 'c', &E::notYetBuilt, true);  // change
     set(t, keys::rightArrow, &E::notYetBuilt, true);
     set(t, ' ', &E::notYetBuilt, false);
-    set(t, 'd', &E::notYetBuilt, false);  // delete
+    set(t, 'd', &E::deleteLines, false);  // delete
     set(t, 'u', &E::notYetBuilt, true);   // put back
     set(t, 'j', &E::notYetBuilt, false);  // join
     set(t, 't', &E::notYetBuilt, false);  // copy
-    set(t, 's', &E::notYetBuilt, false);  // substitute
-    set(t, '/', &E::notYetBuilt, false);  // search
-    set(t, '?', &E::notYetBuilt, false);
-    set(t, 'n', &E::notYetBuilt, false);
-    set(t, 'p', &E::notYetBuilt, false);
-    set(t, 'g', &E::notYetBuilt, false);  // global
+    set(t, 's', &E::substitute, false);   // substitute
+    set(t, '/', &E::search, false);       // search
+    set(t, '?', &E::search, false);
+    set(t, 'n', &E::search, false);
+    set(t, 'p', &E::search, false);
+    set(t, 'g', &E::global, false);  // global
     set(t, '=', &E::showNumber, false);
     set(t, 'm', &E::markCommand, false);
     set(t, 'e', &E::editCommand, true);
@@ -99,10 +99,10 @@ constexpr DispatchTable makeMarkingTable() {
     for (auto& entry : t) entry.handler = nullptr;
     using E = Editor;
     set(t, 'm', &E::endMarking, true);
-    set(t, 'd', &E::notYetBuilt, true);  // delete the range
+    set(t, 'd', &E::deleteLines, true);  // delete the range
     set(t, 'j', &E::notYetBuilt, true);  // join the range
     set(t, 't', &E::notYetBuilt, true);  // copy the range
-    set(t, 's', &E::notYetBuilt, true);  // substitute in the range
+    set(t, 's', &E::substitute, true);   // substitute in the range
     set(t, 'w', &E::writeMarked, true);
     set(t, 'X', &E::discardMessages, true);
     set(t, keys::nullCommand, &E::noOperation, true);

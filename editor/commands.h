@@ -95,6 +95,19 @@ public:
     void endMarking();   // "m" while marking
     void writeMarked();  // "w" while marking: write the marked range, end marking
 
+    // --- delete, substitute, search and global (deletecommand.cpp, substitute.cpp, search.cpp,
+    // global.cpp); the pattern rules are in patterns.h ---
+    void deleteLines();   // "d": lines range.first..range.last become the saved lines
+    void substitute();    // "s"
+    void search();        // "/", "?", "n", "p"
+    void windowSearch();  // "{", "}"
+    void global();        // "g"
+    // Set by a caller around one call of deleteLines, substitute or search, false otherwise:
+    // no window update (the caller brings the window up to date once at its end), and no
+    // "?not found" from a substitute.
+    bool quiet = false;
+    std::int32_t lastChanged = 0;  // the last line a substitute changed, or the one it began on
+
     // --- state ---
     bios::Backend& backend;
     bios::Bios bios;

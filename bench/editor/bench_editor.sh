@@ -9,6 +9,7 @@
 # Build with -DCMAKE_BUILD_TYPE=Release first.
 set -eu
 
+here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "${1:-build/bin}" && pwd)
 runs=${2:-5}
 work=$(mktemp -d)
@@ -16,16 +17,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/drives/c/varisk/tmp"
 
 # The file: 1 000 000 lines of 40 to 74 characters, some indented, CR LF line ends.
-awk 'BEGIN {
-    srand(7);
-    for (i = 1; i <= 1000000; i++) {
-        n = 40 + int(rand() * 35);
-        indent = (i % 7 == 0) ? "    " : ((i % 11 == 0) ? "  " : "");
-        s = sprintf("%sline %07d := value + %d;  { some comment text here }", indent, i, i * 3);
-        while (length(s) < n) s = s " more text";
-        printf "%s\r\n", substr(s, 1, n);
-    }
-}' > "$work/big.hv"
+awk -v lines=1000000 -f "$here/bigtext.awk" > "$work/big.hv"
 echo "file: $(wc -l < "$work/big.hv") lines, $(wc -c < "$work/big.hv") bytes"
 
 printf ':$<Enter>:w<Enter>Q' > "$work/keys"

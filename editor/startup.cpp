@@ -23,8 +23,11 @@ void Editor::startUp(const std::vector<std::string>& arguments) {
     if (!arguments.empty()) {
         commandBuffer = "e" + arguments[0];
         editCommand();
-        // Not built yet: a second argument names a file of compiler messages, which is read
-        // like the work error file after a compile, and the current line's messages shown.
+        // A second argument names a file of compiler messages, read like the work error file.
+        if (arguments.size() >= 2) {
+            readErrorFile(arguments[1], false);
+            window.showLineMessages();
+        }
     } else {
         window.updateWindow();
         window.showMessage(settings.banner);

@@ -91,12 +91,16 @@ void Editor::paragraph() {
     }
     // A paragrapher that failed without a message, or left no readable source, leaves the
     // text as it was.
-    const int check = status == 0 ? dos::openFile(settings.workSource, dos::Access::read) : -1;
-    if (check < 0) {
+    if (status != 0) {
         if (status == 127)
             window.showError("?can't start " + programWord(settings.paragraphCommand));
         else
             window.showError("?reformat failed, status " + std::to_string(status));
+        return;
+    }
+    const int check = dos::openFile(settings.workSource, dos::Access::read);
+    if (check < 0) {
+        window.showError("?can't read file");
         return;
     }
     dos::closeFile(check);

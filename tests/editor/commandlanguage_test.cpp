@@ -268,7 +268,7 @@ TEST_F(CommandLanguage, MarkingDispatch) {
 
 TEST_F(CommandLanguage, UnknownAndNotYetBuiltCommands) {
     lines(3, 1);
-    for (const std::string c : {"!", "k", "s/a/b/", "C"}) {
+    for (const std::string c : {"!", "k", "s/a/b/"}) {
         ed.window.showError("              ");
         ed.commandBuffer = c;
         ed.parseRange();

@@ -17,7 +17,7 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 scratch_base=/tmp
 [ -d /dev/shm ] && scratch_base=/dev/shm
 bin_dir=$build/tests/fuzz
-[ -x "$bin_dir/lexgram_fuzz" ] || bin_dir=$build/fuzz
+[ -d "$bin_dir" ] || bin_dir=$build/fuzz
 mark=$'\x00\x01\x02'
 
 seed() {  # seed TARGET DIR

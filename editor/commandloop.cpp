@@ -68,14 +68,14 @@ constexpr DispatchTable makeCommandTable() {
     set(t, 'r', &E::readFileCommand, true);
     set(t, 'f', &E::fileCommand, true);
     set(t, 'q', &E::quitCommand, true);
-    set(t, 'h', &E::notYetBuilt, true);   // help
-    set(t, 'C', &E::notYetBuilt, false);  // compile
-    set(t, 'P', &E::notYetBuilt, false);  // reformat
-    set(t, 'S', &E::notYetBuilt, false);  // submit
-    set(t, 'L', &E::notYetBuilt, false);  // wel
-    set(t, 'R', &E::notYetBuilt, false);  // run
-    set(t, 'E', &E::notYetBuilt, false);  // next line with messages
-    set(t, 'N', &E::notYetBuilt, false);
+    set(t, 'h', &E::notYetBuilt, true);  // help
+    set(t, 'C', &E::compile, false);     // compile
+    set(t, 'P', &E::paragraph, false);   // reformat
+    set(t, 'S', &E::submit, false);      // submit
+    set(t, 'L', &E::wel, false);         // wel
+    set(t, 'R', &E::runProgram, false);  // run
+    set(t, 'E', &E::nextError, false);   // next line with messages
+    set(t, 'N', &E::nextError, false);
     set(t, 'X', &E::discardMessages, false);
     set(t, 'V', &E::showVersion, true);
     set(t, keys::ctrlR, &E::redrawCommand, true);

@@ -75,6 +75,21 @@ public:
     // taken back after the user has seen the output.
     int runCommandLineOnConsole(const commandlines::ChildLine& line);
 
+    // --- build and run (buildcommands.cpp) and the error list (errorlist.cpp) ---
+    void compile();     // "C"
+    void paragraph();   // "P"
+    void submit();      // "S"
+    void wel();         // "L"
+    void runProgram();  // "R"
+    void nextError();   // "E", "N"
+    // Releases every line's messages (the header line's too).
+    void clearErrors();
+    // Reads an error file and attaches its messages; with `processTable` a run's process table
+    // is copied to processTableOutput. An unreadable file changes nothing.
+    void readErrorFile(const std::string& name, bool processTable);
+    // Lines 1..lineCount to the work source; false (after the write's notice) when it failed.
+    bool writeWorkSource();
+
     // --- movement and display (movecommands.cpp) ---
     void gotoCommand();      // ";"
     void lineUpDown();       // up and down arrows
@@ -128,6 +143,11 @@ public:
     std::string statusText;         // report of the last readFile
     std::string pattern;            // remembered search pattern
     std::string replacement;        // remembered replacement
+
+    // The error list.
+    std::int32_t errorCount = 0;  // messages attached by the last readErrorFile
+    bool foreignErrors = false;   // a message named another file than workSource and fileName
+    int processTableOutput = 1;   // where a run's process table is copied: standard output
 
 private:
     // False when no work file number can be claimed: the run ends with status 1.

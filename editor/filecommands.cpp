@@ -66,8 +66,12 @@ void Editor::editCommand() {
         store.programCurrent =
             runCommandLine(commandlines::copyProgramToWork(settings, program)) == 0;
     }
-    // Not built yet: when the last error file named other files, the work error file is read
-    // again here so that its messages about this file attach to its lines.
+    // The last error file named other files: read it again, so that its messages about this
+    // file attach to its lines.
+    if (foreignErrors) {
+        readErrorFile(settings.workErrors, false);
+        window.showLineMessages();
+    }
 }
 
 void Editor::readFileCommand() {

@@ -38,8 +38,11 @@ bool Editor::startUp(const std::vector<std::string>& arguments) {
         } catch (const std::bad_alloc&) {
             window.showError("?out of space");
         }
-        // Not built yet: a second argument names a file of compiler messages, which is read
-        // like the work error file after a compile, and the current line's messages shown.
+        // A second argument names a file of compiler messages, read like the work error file.
+        if (arguments.size() >= 2) {
+            readErrorFile(arguments[1], false);
+            window.showLineMessages();
+        }
     } else {
         window.updateWindow();
         window.showMessage(settings.banner);

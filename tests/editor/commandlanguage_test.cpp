@@ -266,9 +266,9 @@ TEST_F(CommandLanguage, MarkingDispatch) {
     for (LineRecord* r = ed.store.header.next; r != nullptr; r = r->next) EXPECT_FALSE(r->marked);
 }
 
-TEST_F(CommandLanguage, UnknownAndNotYetBuiltCommands) {
+TEST_F(CommandLanguage, UnknownCommands) {
     lines(3, 1);
-    for (const std::string c : {"!", "k", "C"}) {
+    for (const std::string c : {"!", "k"}) {
         ed.window.showError("              ");
         ed.commandBuffer = c;
         ed.parseRange();

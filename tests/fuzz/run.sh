@@ -2,7 +2,8 @@
 # Runs the fuzz targets of a fuzz build for a while, each in fork mode with two workers, from a
 # seed corpus made of the project's own sources.
 #   tests/fuzz/run.sh BUILD_DIR SECONDS [WORK_DIR] [TARGET...]
-# TARGET is one of lexgram reflow faultmsg keyscript editor (default: all, run side by side).
+# TARGET is one of lexgram reflow faultmsg keyscript editor errorfile (default: all, run side
+# by side).
 # WORK_DIR (default: a new directory under /tmp) gets per target a corpus, the inputs that
 # failed (art/) and the log. Scratch files go to /dev/shm when it exists.
 set -euo pipefail
@@ -11,12 +12,12 @@ seconds=$2
 work=${3:-$(mktemp -d /tmp/hvfuzz.XXXXXX)}
 shift $(( $# >= 3 ? 3 : $# ))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(lexgram reflow faultmsg keyscript editor)
+[ ${#targets[@]} -gt 0 ] || targets=(lexgram reflow faultmsg keyscript editor errorfile)
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 scratch_base=/tmp
 [ -d /dev/shm ] && scratch_base=/dev/shm
 bin_dir=$build/tests/fuzz
-[ -x "$bin_dir/lexgram_fuzz" ] || bin_dir=$build/fuzz
+[ -d "$bin_dir" ] || bin_dir=$build/fuzz
 mark=$'\x00\x01\x02'
 
 seed() {  # seed TARGET DIR
@@ -49,6 +50,13 @@ seed() {  # seed TARGET DIR
             n=$((n + 1))
             { cat "$f"; printf '%s' "$mark" '$<Up>>[:1,3w x<Enter>:e x<Enter>m<Down>w y<Enter>:r a.hv<Enter>'; } \
                 > "$2/seed$n"
+        done ;;
+    errorfile)
+        local text=$'include \'%io\';\nline two\ninclude \'b.hv\';\n'
+        for errors in $'Line 2 of c:\\varisk\\tmp\\wn000.hv: Syntax error at ";"\nLine 0 of a.hv: x\n' \
+            $'Line 4 of c:\\varisk\\hvincl\\io: m\nLine 1 of b.hv: n\nRun File [X.EXE]:\nother\n' \
+            $'process\tmaxmem\n-------\t10\nmain\tterminated\t at line 2\ndropped\nLine 1 of a.hv: y'; do
+            n=$((n + 1)); { printf '%s' "$text"; printf '\000\001\002%s' "$errors"; } > "$2/seed$n"
         done ;;
     esac
 }

@@ -1,0 +1,37 @@
+// What the two driver stand-ins share: the install path stored in their program files, the
+// include directory it gives, finding the pass programs of this system, and starting one.
+//
+// A pass program (lexgram, reflow) is looked for, in this order, as
+//   the install directory + "\hvlib\" + name + ".exe"   (where the installer puts it),
+//   the install directory + "\hvlib\" + name,
+//   name, name + ".exe" and name + ".com" in each directory of PATH,
+// the install directory's DOS name mapped through the drive tree like every other name.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace drivers {
+
+constexpr int installPathLength = 9;
+
+// The install directory as the program file holds it now ("c:\varisk" until installed).
+std::string installDirectory();
+
+// "HVCINC" followed by "\" when it is set and not empty, else the install directory's
+// "hvincl\" subdirectory: the include directory the environment works out the same way.
+std::string includeDirectory();
+
+// The host path of the pass program, or empty when there is none.
+std::string findPassProgram(std::string_view name);
+
+// Where the pass program was looked for, for the "not built" report.
+std::string searchedPlaces(std::string_view name);
+
+// Starts the program (a host path) with the arguments and waits. `output` is the descriptor
+// its standard output goes to, -1 to inherit. The exit status; 127 when it could not be
+// started; 128 plus the signal's number when a signal ended it.
+int runPass(const std::string& program, const std::vector<std::string>& arguments, int output = -1);
+
+}  // namespace drivers

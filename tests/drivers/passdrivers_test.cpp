@@ -1,0 +1,232 @@
+// The driver stand-ins hvc.com and hvp.com, started the way the environment starts them, with
+// small scripts in place of lexgram and reflow (logging their arguments, writing given output,
+// ending with a given status), and with the real lexgram.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos/child.h"
+#include "tests/platform/dos/scratch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string bin = HV_BIN_DIR;
+
+class PassDrivers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(hvlib());
+        fs::create_directories(dir.path() / "nothing");
+    }
+    fs::path hvlib() { return dir.path() / "drives" / "c" / "varisk" / "hvlib"; }
+
+    // A script standing in for a pass program: logs its arguments one a line to "args", then
+    // runs `body`.
+    void fixture(const fs::path& path, const std::string& body) {
+        scratch::writeAll(path, "#!/bin/sh\nfor a do printf '%s\\n' \"$a\"; done > " +
+                                    (dir / "args") + "\n" + body + "\n");
+        fs::permissions(path, fs::perms::owner_all);
+    }
+    std::vector<std::string> loggedArguments() {
+        std::vector<std::string> out;
+        std::string all = scratch::readAll(dir.path() / "args");
+        for (std::size_t start = 0; start < all.size();) {
+            const std::size_t end = all.find('\n', start);
+            out.push_back(all.substr(start, end - start));
+            start = end + 1;
+        }
+        return out;
+    }
+    int run(const std::string& line) { return dos::runProgram(line); }
+    std::string file(const std::string& name) { return scratch::readAll(dir.path() / name); }
+
+    scratch::Directory dir;
+    scratch::WorkingDirectory cwd{dir.path()};
+    scratch::Env drives{"HVDRIVES", dir / "drives"};
+    scratch::Env searchPath{"PATH",
+                            dir / "nothing"};  // nothing found through PATH unless a test says
+    scratch::Env include{"HVCINC", std::nullopt};
+};
+
+const std::string noProgramLine =
+    "hvc: no syntax errors; no program built: the semantic pass, code generator and linker are "
+    "not part of this system\n";
+
+TEST_F(PassDrivers, HvcRunsLexgram) {
+    struct Case {
+        const char* name;
+        std::string lexgram;  // the script's body
+        int status;
+        std::string output;  // hvc's standard output and error
+    };
+    const std::string diagnostic = "Line 3 of wn000.hv: Syntax error at \"end\"";
+    const std::vector<Case> cases = {
+        {"syntax errors", "echo '" + diagnostic + "'; exit 1", 1, diagnostic + "\n"},
+        {"no error: no program", "exit 0", 1, noProgramLine},
+        {"lexical messages only",
+         "echo 'Line 1 of wn000.hv: Illegal character in source ignored'; exit 0", 1,
+         "Line 1 of wn000.hv: Illegal character in source ignored\n" + noProgramLine},
+        {"an I/O failure", "echo '** I/O error on file x: unable to open file' >&2; exit 1", 1,
+         "** I/O error on file x: unable to open file\n"},
+        {"killed", "kill -9 $$", 1, "hvc: lexgram ended with status 137\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture(hvlib() / "lexgram.exe", ": > \"$2\"; : > \"$3\"\n" + c.lexgram);
+        EXPECT_EQ(run(bin + "/hvc.com -o wn000.exe wn000.hv > out 2>&1"), c.status);
+        EXPECT_EQ(file("out"), c.output);
+        EXPECT_EQ(loggedArguments(), (std::vector<std::string>{"wn000.hv", "wn000.tok", "wn000.idt",
+                                                               "-I", "c:\\varisk\\hvincl\\"}));
+        EXPECT_FALSE(fs::exists(dir.path() / "wn000.tok"));
+        EXPECT_FALSE(fs::exists(dir.path() / "wn000.idt"));
+        EXPECT_FALSE(fs::exists(dir.path() / "wn000.exe")) << "no program is ever built";
+    }
+}
+
+TEST_F(PassDrivers, HvcCommandLines) {
+    fixture(hvlib() / "lexgram.exe", "exit 1");
+    struct Case {
+        std::string line;
+        std::vector<std::string> arguments;
+        const char* includeVariable;
+    };
+    const std::vector<Case> cases = {
+        {"-o c:\\tmp\\wn000.exe c:\\tmp\\wn000.hv",
+         {"c:\\tmp\\wn000.hv", "c:\\tmp\\wn000.tok", "c:\\tmp\\wn000.idt", "-I",
+          "c:\\varisk\\hvincl\\"},
+         nullptr},
+        {"-t -o x.exe prog.hv", {"prog.hv", "x.tok", "x.idt", "-I", "d:\\inc\\"}, "d:\\inc"},
+        {"prog.hv", {"prog.hv", "prog.tok", "prog.idt", "-I", "c:\\varisk\\hvincl\\"}, ""},
+        {"-o dir.x\\prog c:\\a.hv",
+         {"c:\\a.hv", "dir.x\\prog.tok", "dir.x\\prog.idt", "-I", "c:\\varisk\\hvincl\\"},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        scratch::Env variable{"HVCINC", c.includeVariable
+                                            ? std::optional<std::string>(c.includeVariable)
+                                            : std::nullopt};
+        EXPECT_EQ(run(bin + "/hvc.com " + c.line + " > out 2>&1"), 1);
+        EXPECT_EQ(loggedArguments(), c.arguments);
+    }
+    EXPECT_EQ(run(bin + "/hvc.com > out 2>&1"), 2);
+    EXPECT_NE(file("out").find("usage"), std::string::npos);
+}
+
+TEST_F(PassDrivers, FindingThePassPrograms) {
+    // Not built: one clear line, status 1.
+    EXPECT_EQ(run(bin + "/hvc.com -o a.exe a.hv > out 2>&1"), 1);
+    EXPECT_EQ(file("out"),
+              "hvc: lexgram is not built (looked for c:\\varisk\\hvlib\\lexgram.exe "
+              "or PATH)\n");
+    scratch::writeAll(dir.path() / "a.hv", "original\r\n");
+    EXPECT_EQ(run(bin + "/hvp.com -n77 a.hv 2> err"), 1);
+    EXPECT_EQ(file("err"),
+              "hvp: reflow is not built (looked for c:\\varisk\\hvlib\\reflow.exe or "
+              "PATH); a.hv left unchanged\n");
+    EXPECT_EQ(file("a.hv"), "original\r\n");
+
+    // Through PATH, under the bare name.
+    fs::create_directories(dir.path() / "passes");
+    fixture(dir.path() / "passes" / "lexgram", "echo from PATH; exit 1");
+    {
+        scratch::Env withPasses{"PATH", dir / "nothing" + ":" + dir / "passes"};
+        EXPECT_EQ(run(bin + "/hvc.com -o a.exe a.hv > out 2>&1"), 1);
+        EXPECT_EQ(file("out"), "from PATH\n");
+    }
+    // The install directory comes first.
+    fixture(hvlib() / "lexgram.exe", "echo from hvlib; exit 1");
+    scratch::Env withPasses{"PATH", dir / "passes"};
+    EXPECT_EQ(run(bin + "/hvc.com -o a.exe a.hv > out 2>&1"), 1);
+    EXPECT_EQ(file("out"), "from hvlib\n");
+    // A file that is not a program is passed over.
+    fs::permissions(hvlib() / "lexgram.exe", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(run(bin + "/hvc.com -o a.exe a.hv > out 2>&1"), 1);
+    EXPECT_EQ(file("out"), "from PATH\n");
+}
+
+TEST_F(PassDrivers, HvpRewritesOnlyWhenReflowSucceeded) {
+    struct Case {
+        const char* name;
+        std::string reflow;  // the script's body
+        int status;
+        std::string source;  // afterwards
+        std::string errors;  // hvp's standard error
+    };
+    const std::string original = "var x:signedint;\r\n";
+    const std::vector<Case> cases = {
+        {"success", "printf 'var x : signedint;\\r\\n\\r\\n'; exit 0", 0,
+         "var x : signedint;\r\n\r\n", ""},
+        {"scanner message among the lines",
+         "printf 'var x\\r\\nLine 1 of a.hv: Illegal character in source ignored\\r\\n: "
+         "int;\\r\\n'; "
+         "exit 0",
+         1, original, "Line 1 of a.hv: Illegal character in source ignored\r\n"},
+        {"parser message on standard error",
+         "printf 'var x\\r\\n'; echo 'Line 1 of a.hv: Syntax error at \"x\"' >&2; exit 1", 1,
+         original, "Line 1 of a.hv: Syntax error at \"x\"\n"},
+        {"aborted",
+         "printf 'text\\nLine 2 of a.hv: Comment not terminated\\n*** Processing aborted\\n'; "
+         "exit 1",
+         1, original, "Line 2 of a.hv: Comment not terminated\n*** Processing aborted\n"},
+        {"a program line that only looks like one", "printf 'Line 3 of the text\\n'; exit 0", 0,
+         "Line 3 of the text\n", ""},
+        {"killed", "printf 'partial'; kill -9 $$", 1, original,
+         "hvp: reflow ended with status 137; a.hv left unchanged\n"},
+        {"odd status, no message", "exit 3", 1, original,
+         "hvp: reflow ended with status 3; a.hv left unchanged\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch::writeAll(dir.path() / "a.hv", original);
+        fixture(hvlib() / "reflow.exe", c.reflow);
+        EXPECT_EQ(run(bin + "/hvp.com -n77 a.hv 2> err"), c.status);
+        EXPECT_EQ(loggedArguments(), (std::vector<std::string>{"a.hv", "-n77"}));
+        EXPECT_EQ(file("a.hv"), c.source);
+        EXPECT_EQ(file("err"), c.errors);
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().filename().string().rfind(".hvp", 0), std::string::npos)
+                << "scratch file left: " << entry.path();
+    }
+    // Without a width option reflow gets the source alone.
+    fixture(hvlib() / "reflow.exe", "exit 0");
+    EXPECT_EQ(run(bin + "/hvp.com a.hv 2> err"), 0);
+    EXPECT_EQ(loggedArguments(), std::vector<std::string>{"a.hv"});
+    EXPECT_EQ(run(bin + "/hvp.com -x a.hv 2> err"), 2);
+}
+
+TEST_F(PassDrivers, HvcWithTheRealLexgram) {
+    scratch::Env withPasses{"PATH", bin};
+    scratch::writeAll(dir.path() / "bad.hv", "const limit := 10;\r\nvar x : ;\r\n");
+    EXPECT_EQ(run(bin + "/hvc.com -o bad.exe bad.hv > out 2>&1"), 1);
+    const std::string out = file("out");
+    EXPECT_EQ(out.rfind("Line 2 of bad.hv: Syntax error at ", 0), 0u) << out;
+    EXPECT_EQ(out.find("no program built"), std::string::npos) << out;
+
+    scratch::writeAll(dir.path() / "good.hv", "const limit := 10;\r\n");
+    EXPECT_EQ(run(bin + "/hvc.com -o good.exe good.hv > out 2>&1"), 1);
+    EXPECT_EQ(file("out"), noProgramLine);
+    for (const char* left : {"good.tok", "good.idt", "good.exe", "bad.tok", "bad.idt", "bad.exe"})
+        EXPECT_FALSE(fs::exists(dir.path() / left)) << left;
+}
+
+TEST_F(PassDrivers, HvpWithTheRealReflow) {
+    if (!fs::exists(bin + "/reflow")) GTEST_SKIP() << "reflow is not built";
+    scratch::Env withPasses{"PATH", bin};
+    scratch::writeAll(dir.path() / "a.hv", "const   limit:=10;\r\n");
+    EXPECT_EQ(run(bin + "/hvp.com -n77 a.hv 2> err"), 0) << file("err");
+    EXPECT_EQ(file("err"), "");
+    const std::string formatted = file("a.hv");
+    EXPECT_NE(formatted, "const   limit:=10;\r\n");
+    EXPECT_NE(formatted.find("limit"), std::string::npos) << formatted;
+    scratch::writeAll(dir.path() / "b.hv", "const limit := ;\r\n");
+    EXPECT_EQ(run(bin + "/hvp.com -n77 b.hv 2> err"), 1);
+    EXPECT_EQ(file("b.hv"), "const limit := ;\r\n");
+    EXPECT_EQ(file("err").rfind("Line 1 of b.hv: Syntax error at ", 0), 0u) << file("err");
+}
+
+}  // namespace

@@ -67,7 +67,7 @@ constexpr DispatchTable makeCommandTable() {
     set(t, 'r', &E::readFileCommand, true);
     set(t, 'f', &E::fileCommand, true);
     set(t, 'q', &E::quitCommand, true);
-    set(t, 'h', &E::notYetBuilt, true);   // help
+    set(t, 'h', &E::helpCommand, true);   // help
     set(t, 'C', &E::notYetBuilt, false);  // compile
     set(t, 'P', &E::notYetBuilt, false);  // reformat
     set(t, 'S', &E::notYetBuilt, false);  // submit

@@ -4,7 +4,7 @@ Editing a line                                                     page 1 of 3
 open a new line below or above it first. Typing replaces the character under
 the cursor (overwrite), except in insert mode.
   Left  Right     one column left / right
-  F1              to the start of the line      F4   just after its last letter
+  F1              to the start of the line      F4   after its last character
   F2              to the previous word          F3   to the next word
   Ctrl-T          to the next tab stop (columns 1, 5, 9, 13, ...)
   Ctrl-U, Ctrl-D  back to a tab stop

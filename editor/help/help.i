@@ -10,8 +10,8 @@ Files and directories                                              page 1 of 3
   q         quit; a program compiled from prog.hv is kept as prog.exe
   Q         quit at once, without writing and without asking
 "e" and "q" refuse once ("?no write" and the file name) while there are
-changes that were not written; give the command again to go ahead. "e" of
-a source whose prog.exe is not older than it makes "R" run that at once.
+changes that were not written; give the command again to go ahead. Editing
+prog.hv when prog.exe is not older than it lets "R" run that program at once.
 
 Files are plain DOS text. On reading, a tab becomes blanks up to the next
 multiple of 8 columns, and a line longer than 100 characters is split after

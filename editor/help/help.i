@@ -54,8 +54,8 @@ first of those lines becomes the current line. A line with messages has an
 Coming onto such a line (Enter, the arrows, a search, E) shows its first
 message on the two message rows; " [ More ... ] " follows when there are
 more: any key shows the next one, "q", Del or Esc stops.
-  E  N    go down to the next line that has messages ("?no more errors"
-          when there is none; on the last such line, its messages again)
+  E  N    go down to the next line that has messages; "?no more errors"
+          when there is none below (on the last line: its own messages again)
   X       discard the messages of the current line
 A message stays with its line when lines are added or deleted around it.
 Editing the line with "c" or changing it with "s" discards its messages;

@@ -68,7 +68,7 @@ constexpr DispatchTable makeCommandTable() {
     set(t, 'r', &E::readFileCommand, true);
     set(t, 'f', &E::fileCommand, true);
     set(t, 'q', &E::quitCommand, true);
-    set(t, 'h', &E::notYetBuilt, true);  // help
+    set(t, 'h', &E::helpCommand, true);  // help
     set(t, 'C', &E::compile, false);     // compile
     set(t, 'P', &E::paragraph, false);   // reformat
     set(t, 'S', &E::submit, false);      // submit

@@ -56,6 +56,9 @@ public:
     // --- command-line input (commandinput.cpp) ---
     void readCommand();
 
+    // --- help (helpcommand.cpp) ---
+    void helpCommand();  // "h", optionally followed by a topic letter
+
     // --- file routines and commands (files.cpp, filecommands.cpp) ---
     // Reads a file after line range.first; false when it could not be opened.
     bool readFile(const std::string& name, bool reportNew);
@@ -158,6 +161,10 @@ private:
 
 // The command characters as one-byte strings, for building commandBuffer.
 std::string commandText(unsigned char key);
+
+// The help file "h" shows for the text after its command letter: `helpFile` followed by "." and
+// the topic letter for "e", "i" and "l" (leading blanks skipped), `helpFile` itself otherwise.
+std::string helpFileFor(std::string_view helpFile, std::string_view argument);
 
 // main() of pcwen and tiwen: the backend from the environment, the settings from the program
 // file and the environment variables.

@@ -27,6 +27,8 @@ namespace bios {
 namespace {
 
 constexpr char tooSmallNotice[] = "Terminal too small: 80x25 needed";
+constexpr char tooSmallChoice[] = "Make it larger, or press q or Ctrl-C to quit.";
+constexpr char tooSmallLoss[] = "Quitting here writes nothing: changes not written are lost.";
 constexpr char keyboardEndedNotice[] = "Keyboard input ended";
 
 // PC colour numbers to curses colours.
@@ -69,6 +71,15 @@ void useUtf8Locale() {
     const char* codeset = nl_langinfo(CODESET);
     if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0)
         std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// The size of the terminal, as "80x24".
+std::string terminalSize() { return std::to_string(COLS) + "x" + std::to_string(LINES); }
+
+// The keys that end the program at the too-small notice: q and Ctrl-C.
+bool quitsAtNotice(KeyWord key) {
+    const std::uint8_t ch = keyCharacter(key);
+    return ch == 'q' || ch == 'Q' || ch == 3;
 }
 
 std::uint32_t cellValue(std::uint8_t ch, std::uint8_t pcAttribute) {
@@ -157,7 +168,10 @@ bool ConsoleBackend::tooSmall() const {
 
 void ConsoleBackend::showNotice() {
     werase(stdscr);
-    mvwaddnstr(stdscr, 0, 0, tooSmallNotice, COLS);
+    const std::string lines[] = {tooSmallNotice, "This terminal is " + terminalSize() + ".",
+                                 tooSmallChoice, keysDelivered_ ? tooSmallLoss : ""};
+    for (int row = 0; row < 4 && row < LINES; ++row)
+        mvwaddnstr(stdscr, row, 0, lines[row].c_str(), COLS);
     wmove(stdscr, 0, 0);
     wrefresh(stdscr);
     forgetShown();
@@ -287,6 +301,7 @@ KeyWord ConsoleBackend::waitKey(const TextScreen& screen) {
         std::optional<KeyWord> key = readCursesKey(true);
         if (!key && keyboardEnded()) endForLostKeyboard();
         if (tooSmall() || noticeShown_ || LINES != shownLines_ || COLS != shownColumns_) {
+            if (noticeShown_ && key && quitsAtNotice(*key)) quitAtNotice();
             flush(screen);  // after a resize: the notice again, or the screen once it fits
             continue;
         }
@@ -294,6 +309,7 @@ KeyWord ConsoleBackend::waitKey(const TextScreen& screen) {
     }
     KeyWord key = queued_.front();
     queued_.pop_front();
+    keysDelivered_ = true;
     return key;
 }
 
@@ -315,6 +331,13 @@ void ConsoleBackend::endForLostKeyboard() {
         endwin();
     std::fprintf(stderr, "%s\n", keyboardEndedNotice);
     throw ProgramEnd{1};
+}
+
+void ConsoleBackend::quitAtNotice() {
+    const std::string size = terminalSize();
+    endwin();
+    std::fprintf(stderr, "%s (this one is %s)\n", tooSmallNotice, size.c_str());
+    std::exit(1);
 }
 
 void ConsoleBackend::releaseConsole(const TextScreen& screen) {

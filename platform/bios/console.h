@@ -4,9 +4,12 @@
 //   are sent; the glyphs of the PC character set as Unicode, PC colours in the PC palette, the
 //   intensity bit as a bright colour (or bold on an 8-colour terminal). Scrolls reach the
 //   terminal as scrolls, so moving a region by a line costs about a line of output.
-// - A terminal smaller than 80x25 shows "Terminal too small: 80x25 needed" until it is made
-//   large enough; keys typed meanwhile are not delivered, since nothing they do could be seen.
-//   A larger terminal shows the screen at its top left.
+// - A terminal smaller than 80x25 shows "Terminal too small: 80x25 needed", the size it has,
+//   and that q or Ctrl-C quits, until it is made large enough; other keys typed meanwhile are
+//   not delivered, since nothing they do could be seen. q or Ctrl-C there gives the terminal
+//   back and ends the program with status 1, repeating the notice on standard error; once keys
+//   have been delivered the notice warns that quitting there writes nothing. A larger terminal
+//   shows the screen at its top left.
 // - Keys become PC (character, scan) words: raw mode (Ctrl-C is character 3), arrows, F1 to F4,
 //   Ins, Del, Home, End, Page Up/Down, Backspace (either code) as 8, Enter as 13, Tab, Esc after a
 //   short delay, Alt-C as ESC then "c" or as the 8-bit meta character, control keys, and typed
@@ -65,6 +68,8 @@ private:
     // The keyboard is gone (hung up, or standard input at its end): give the terminal back and
     // end the program (ProgramEnd) with status 1, as nothing more can be typed.
     [[noreturn]] void endForLostKeyboard();
+    // q or Ctrl-C at the too-small notice: give the terminal back and end with status 1.
+    [[noreturn]] void quitAtNotice();
 
     // While the terminal is handed back.
     void printChangedRows(const TextScreen& screen);
@@ -79,7 +84,8 @@ private:
     bool colours_ = false;
     bool brightColours_ = false;
     bool noticeShown_ = false;
-    int shownLines_ = 0;  // the terminal size at the last flush
+    bool keysDelivered_ = false;  // a key has reached the program (its text may have changed)
+    int shownLines_ = 0;          // the terminal size at the last flush
     int shownColumns_ = 0;
     bool released_ = false;
     bool finished_ = false;

@@ -201,9 +201,9 @@ TEST_P(BuildRunTerminal, RunHandsTheScreenOver) {
     EXPECT_TRUE(restored(pane.text())) << pane.text();
 }
 
-// Needs the substitute command and reflow: compile, step to the error, fix it, reformat,
+// With the real stand-ins: compile, step to the error, fix it with a substitute, reformat,
 // write the file.
-TEST_P(BuildRunTerminal, DISABLED_CompileFixReformatWrite) {
+TEST_P(BuildRunTerminal, CompileFixReformatWrite) {
     Pane pane(command("counter.hv"), tree.work());
     ASSERT_TRUE(pane.waitForText("counter.hv : 15 lines")) << pane.text();
     pane.keys({"C"});

@@ -348,9 +348,9 @@ TEST(RealStandIns, CompileAndStepToTheError) {
     EXPECT_TRUE(showsError(more, "?no more errors")) << more.dump();
 }
 
-// Needs the substitute command and reflow: compile, step to the error, fix it, compile again,
+// With the real stand-ins: compile, step to the error, fix it with a substitute, compile again,
 // reformat, write the file.
-TEST(RealStandIns, DISABLED_CompileFixReformatWrite) {
+TEST(RealStandIns, CompileFixReformatWrite) {
     DriveTree tree;
     tree.write("counter.hv", counterProgram);
     const std::string fix = "C:1<Enter>E:s/+ ;/+ 1;/<Enter>";

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <set>
 
 #include "install/copyfile.h"
 #include "tests/install/distfixture.h"
@@ -93,19 +92,14 @@ TEST_F(InstallProgram, FailuresEndWithStatusOne) {
 }
 
 // The distribution the build makes: every file the installer copies is on its diskette, in
-// build/diskettes and in build/dist. Until the programs of other branches are merged, exactly
-// those are allowed to be missing.
+// build/diskettes and in build/dist.
 TEST(Distribution, HoldsEveryFileOnItsDiskette) {
-    std::set<std::string> pending;
-    if (!HV_DIST_COMPLETE)
-        pending = {"hvc.com",         "hvp.com",         "hvlib\\reflow.exe", "wenhelp\\help",
-                   "wenhelp\\help.e", "wenhelp\\help.i", "wenhelp\\help.l"};
     for (install::Step step : installtest::allSteps) {
         const fs::path diskette =
             fs::path(HV_DISKETTES_DIR) / ("disk" + std::to_string(installtest::disketteOf(step)));
         for (const install::DistFile& file : install::distributionStep(step)) {
             for (std::string_view source : {file.pcSource, file.tiSource}) {
-                if (source.empty() || pending.contains(std::string(source))) continue;
+                if (source.empty()) continue;
                 EXPECT_TRUE(fs::is_regular_file(diskette / hostName(source))) << source;
                 EXPECT_TRUE(fs::is_regular_file(fs::path(HV_DIST_DIR) / hostName(source)))
                     << source;
@@ -131,7 +125,6 @@ TEST(Distribution, HoldsEveryFileOnItsDiskette) {
 // with the installed include files, and the installed reflow lays them out without a
 // diagnostic.
 TEST(Distribution, InstallsAndWorks) {
-    if (!HV_DIST_COMPLETE) GTEST_SKIP() << "the distribution lacks the programs of other branches";
     scratch::Directory root;
     fs::create_directories(root.path() / "drives/e");
     const Outcome r = runInstall(HV_DIST_DIR, root.path() / "drives", "e\nI\n\n\ny\n");
@@ -169,15 +162,6 @@ TEST(StartCommand, InstallsOnceAndStartsTheInstalledEnvironment) {
     scratch::Directory build;
     const fs::path dist = build.path() / "dist";
     fs::copy(HV_DIST_DIR, dist, fs::copy_options::recursive);
-    if (!HV_DIST_COMPLETE) {
-        // Stand-ins for the programs and help files of other branches.
-        for (const char* program : {"hvc.com", "hvp.com"})
-            scratch::writeAll(dist / program, installtest::madeContent(program, true));
-        fs::create_directories(dist / "wenhelp");
-        for (const char* help : {"help", "help.e", "help.i", "help.l"})
-            scratch::writeAll(dist / "wenhelp" / help, "help\n");
-        scratch::writeAll(dist / "hvlib/reflow.exe", "reflow\n");
-    }
     const fs::path out = build.path() / "out";
     const fs::path screen = build.path() / "screen";
     auto start = [&](const std::string& keys) {
@@ -208,14 +192,12 @@ TEST(StartCommand, InstallsOnceAndStartsTheInstalledEnvironment) {
     ASSERT_EQ(start("Q"), 0) << scratch::readAll(out);
     EXPECT_NE(scratch::readAll(out).find(installing), std::string::npos) << scratch::readAll(out);
 
-    if (HV_DIST_COMPLETE) {
-        // Help works at once: the help file of the installed tree is found.
-        start("h");
-        EXPECT_EQ(scratch::readAll(screen).find("?can't open"), std::string::npos)
-            << scratch::readAll(screen);
-        EXPECT_EQ(scratch::readAll(screen).find("?bad command"), std::string::npos)
-            << scratch::readAll(screen);
-    }
+    // Help works at once: the help file of the installed tree is found.
+    start("h");
+    EXPECT_EQ(scratch::readAll(screen).find("?can't open"), std::string::npos)
+        << scratch::readAll(screen);
+    EXPECT_EQ(scratch::readAll(screen).find("?bad command"), std::string::npos)
+        << scratch::readAll(screen);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 namespace editor {
 
 int Editor::runCommandLine(const commandlines::ChildLine& line) {
+    backend.present(bios.screen());  // the notice stays in view while the child runs
     return dos::runProgram(line.command);
 }
 

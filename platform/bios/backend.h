@@ -26,6 +26,11 @@ public:
     // Whether a key is waiting, without taking it.
     virtual bool keyWaiting() = 0;
 
+    // Bring the host's view of `screen` up to date without waiting for a key: before the
+    // program blocks on something else (a child program), so that what it shows ("Wait") is
+    // seen meanwhile.
+    virtual void present(const TextScreen& screen) { (void)screen; }
+
     // Rows top..bottom moved by `count` rows (up when count > 0, down when count < 0); the
     // screen already holds the result. Lets a terminal scroll instead of redrawing the rows.
     virtual void rowsScrolled(const TextScreen& screen, int top, int bottom, int count) {

@@ -324,6 +324,11 @@ bool ConsoleBackend::keyWaiting() {
     return !queued_.empty();
 }
 
+void ConsoleBackend::present(const TextScreen& screen) {
+    if (released_ || finished_) return;
+    flush(screen);
+}
+
 void ConsoleBackend::endForLostKeyboard() {
     if (released_)
         shellTerminal();
@@ -337,7 +342,7 @@ void ConsoleBackend::quitAtNotice() {
     const std::string size = terminalSize();
     endwin();
     std::fprintf(stderr, "%s (this one is %s)\n", tooSmallNotice, size.c_str());
-    std::exit(1);
+    throw ProgramEnd{1};
 }
 
 void ConsoleBackend::releaseConsole(const TextScreen& screen) {

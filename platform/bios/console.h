@@ -49,6 +49,7 @@ public:
 
     KeyWord waitKey(const TextScreen& screen) override;
     bool keyWaiting() override;
+    void present(const TextScreen& screen) override;
     void rowsScrolled(const TextScreen& screen, int top, int bottom, int count) override;
     void releaseConsole(const TextScreen& screen) override;
     void reclaimConsole() override;

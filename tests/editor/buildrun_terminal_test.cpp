@@ -169,6 +169,24 @@ TEST_P(BuildRunTerminal, CompileAndStepToTheError) {
     EXPECT_TRUE(restored(pane.text())) << pane.text();
 }
 
+// The notice is on the terminal while the child runs, not only after it: the stand-in for the
+// compiler driver waits until the test has seen "Wait".
+TEST_P(BuildRunTerminal, WaitShowsWhileTheCompilerRuns) {
+    const std::string go = tree.root() + "/go";
+    tree.write("hvc.com", "#!/bin/sh\nwhile [ ! -e " + go + " ]; do sleep 0.05; done\nexit 0\n");
+    fs::permissions(tree.path("hvc.com"), fs::perms::owner_all);
+
+    Pane pane(command("counter.hv"), tree.work());
+    ASSERT_TRUE(pane.waitForText("counter.hv : 15 lines")) << pane.text();
+    pane.keys({"C"});
+    EXPECT_TRUE(pane.waitFor(rowEndsWith(22, "Wait"))) << pane.text();
+    std::ofstream(go).put('\n');
+    ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "Done"))) << pane.text();
+    pane.keys({"q"});
+    ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
+    EXPECT_TRUE(restored(pane.text())) << pane.text();
+}
+
 TEST_P(BuildRunTerminal, RunHandsTheScreenOver) {
     // Scripts stand in for the compiler driver (it leaves a work program) and the launcher.
     const std::string program = tree.root() + "/drives/c/varisk/tmp/wn000.exe";

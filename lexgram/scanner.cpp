@@ -91,7 +91,7 @@ void Scanner::refill() {
     b.bytes[b.end] = 0;
     cursor_ = b.bytes.data();
     end_ = cursor_ + b.end;
-    class_ = byteClass[*cursor_];
+    class_ = classAt(cursor_);
 }
 
 void Scanner::bufferEnd() {
@@ -108,7 +108,7 @@ void Scanner::bufferEnd() {
         end_ = b.bytes.data() + b.end;
         origin_ = b.base + b.resume;
         if (cursor_ != end_) {
-            class_ = byteClass[*cursor_];
+            class_ = classAt(cursor_);
             return;
         }
     }
@@ -146,6 +146,11 @@ void Scanner::acceptRare() {
         // NUL stays current; the line it was reached on stays the one diagnostics name.
         reportLine_ = reportLine();
         last_ = 0;
+    } else if (class_ == CharClass::Stray) {
+        // A NUL byte among them must not make diagnostics name the line before (see reportLine).
+        reportLine_ = lineNumber_;
+        last_ = *cursor_;
+        step();
     } else {
         last_ = *cursor_;
         step();
@@ -160,7 +165,10 @@ void Scanner::runOn(walk::Word cls, bool collect) {
         if (collect) appendRun(cursor_, static_cast<unsigned>(p - cursor_));
         cursor_ = p;
         class_ = byteClass[*p];
-        if (p != end_) return;
+        if (p != end_) {
+            if (class_ == CharClass::Nul) class_ = CharClass::Stray;
+            return;
+        }
         bufferEnd();
     }
 }
@@ -212,6 +220,32 @@ void Scanner::setTextToFileName() {
     textLength_ = static_cast<std::uint8_t>(name.size());
 }
 
+std::string_view Scanner::mainFileGiven() const {
+    return mainFileSet_ ? std::string_view(mainFile_.data(), mainFileLength_) : io_.name(1);
+}
+
+std::size_t Scanner::sourceName(std::string_view given, std::array<char, maxText>& name) const {
+    std::size_t length = 0;
+    auto add = [&](std::string_view part) {
+        for (char c : part) {
+            if (length == maxText) return;
+            name[length++] = c;
+        }
+    };
+    if (!given.empty() && given[0] == '%') {
+        add({includeDirectory_.data(), includeDirectoryLength_});
+        add(given.substr(1));
+    } else {
+        add(given);
+    }
+    return length;
+}
+
+std::string Scanner::mainFileName() const {
+    std::array<char, maxText> name{};
+    return std::string(name.data(), sourceName(mainFileGiven(), name));
+}
+
 // OpenSourceFile (openFile) and PushFileMark.
 walk::Flow Scanner::pushSource(bool openFile) {
     if (!diagnostics_.aborted() && depth_ == maxDepth) report(ScanDiag::IncludeTooDeep);
@@ -221,27 +255,9 @@ walk::Flow Scanner::pushSource(bool openFile) {
     }
     if (!openFile && depth_ == 0) return walk::Flow::Go;  // a file mark needs a file to read
 
-    // The name: argument 1 for the main file, else the token text; a leading "%" stands for
-    // the include directory. Cut to 127 characters.
+    // The name: argument 1 for the main file, else the token text.
     std::array<char, maxText> name{};
-    std::size_t length = 0;
-    auto add = [&](std::string_view part) {
-        for (char c : part) {
-            if (length == maxText) return;
-            name[length++] = c;
-        }
-    };
-    std::string_view given;
-    if (depth_ == 0)
-        given = mainFileSet_ ? std::string_view(mainFile_.data(), mainFileLength_) : io_.name(1);
-    else
-        given = text();
-    if (!given.empty() && given[0] == '%') {
-        add({includeDirectory_.data(), includeDirectoryLength_});
-        add(given.substr(1));
-    } else {
-        add(given);
-    }
+    const std::size_t length = sourceName(depth_ == 0 ? mainFileGiven() : text(), name);
 
     int file = depth_ > 0 ? sources_[depth_ - 1].file : 0;
     if (depth_ > 0) {
@@ -299,7 +315,7 @@ walk::Flow Scanner::pushSource(bool openFile) {
     } else if (cursor_ == end_) {
         refill();
     } else {
-        class_ = byteClass[*cursor_];
+        class_ = classAt(cursor_);
     }
     return walk::Flow::Go;
 }
@@ -329,7 +345,7 @@ void Scanner::popSource() {
     end_ = restored.reading.end;
     saved_ = restored.reading.saved;
     origin_ = restored.reading.origin;
-    class_ = byteClass[*cursor_];
+    class_ = classAt(cursor_);
     setTextToFileName();
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "iopkg/iopkg.h"
@@ -68,6 +69,9 @@ public:
     std::uint16_t lineNumber() const { return lineNumber_; }
     std::string_view fileName() const;
     std::size_t depth() const { return depth_; }
+    // The name under which the main file is opened: as given (argument 1, or setMainFile), a
+    // leading "%" replaced by the include directory, cut to 127 characters.
+    std::string mainFileName() const;
 
     // Closes every source file still open, innermost first (end of the pass).
     void closeAll();
@@ -81,8 +85,8 @@ public:
         ScanOp::KeywordCode, ScanOp::ConvertInteger, ScanOp::ConversionStatus};
     walk::Word current() const { return class_; }
     // Accepting the current character: a line feed counts the next line (line number + 1), any
-    // character but NUL steps on. NUL, the end of the input, stays current. Line feed, NUL and
-    // the class "other" are the three classes from LineFeed up: one test sends them to
+    // character but NUL steps on. NUL, the end of the input, stays current. Line feed, NUL, the
+    // class "other" and stray bytes are the classes from LineFeed up: one test sends them to
     // acceptRare.
     void accept() {
         if (class_ >= CharClass::LineFeed) {
@@ -179,10 +183,22 @@ private:
     walk::Flow semanticOther(walk::Word op, walk::Registers& r);
 
     // Steps to the next character (the current one is neither line feed nor NUL): at the NUL
-    // after the bytes in hand reading goes on (bufferEnd).
+    // after the bytes in hand reading goes on (bufferEnd); a NUL before it is a stray byte.
     void step() {
         class_ = byteClass[*++cursor_];
-        if (class_ == CharClass::Nul && cursor_ == end_) bufferEnd();
+        if (class_ == CharClass::Nul) [[unlikely]]
+            atNul();
+    }
+    void atNul() {
+        if (cursor_ == end_)
+            bufferEnd();
+        else
+            class_ = CharClass::Stray;
+    }
+    // The class of the byte at p, which lies among the bytes in hand or is the NUL after them.
+    std::uint8_t classAt(const unsigned char* p) const {
+        const std::uint8_t c = byteClass[*p];
+        return c == CharClass::Nul && p != end_ ? CharClass::Stray : c;
     }
     // The cursor has reached end_: reading goes on in the file's block after a saved piece,
     // else with the file's next block (at the end of the file: the NUL stays current).
@@ -210,8 +226,8 @@ private:
     // SkipClass (collect false) and the loop of CollectClass (collect true): while the current
     // character's class is `cls`, accept it (and append it). A run of a class other than line
     // feed and NUL stays inside the current line, so it is stepped through the bytes in hand
-    // here: the NUL after them (or a byte above 127, read as NUL) ends every run, and at end_
-    // the run goes on where reading goes on, as accepting its last character does.
+    // here: the NUL after them (or a stray byte) ends every run, and at end_ the run goes on
+    // where reading goes on, as accepting its last character does.
     void runOfClass(walk::Word cls, bool collect) {
         if (class_ != cls) return;
         if (class_ >= CharClass::LineFeed) {  // line feed, NUL (and "other") through accept
@@ -228,7 +244,12 @@ private:
         if (collect) appendRun(cursor_, static_cast<unsigned>(p - cursor_));
         cursor_ = p;
         class_ = byteClass[*p];
-        if (p == end_) runOn(cls, collect);
+        if (class_ == CharClass::Nul) [[unlikely]] {
+            if (p == end_)
+                runOn(cls, collect);
+            else
+                class_ = CharClass::Stray;
+        }
     }
     // The first byte from p on whose class is not `cls` (an ordinary class: the NUL at end_
     // ends the run). The class of that byte is looked up once more by the caller: a loop that
@@ -256,6 +277,10 @@ private:
     }
     // appendRun when the text cannot take all: the rest is dropped, a diagnostic each.
     void appendCut(const unsigned char* from, unsigned count);
+    // The name a source file is opened under, from the name given: a leading "%" stands for the
+    // include directory; cut to 127 characters. Gives its length.
+    std::size_t sourceName(std::string_view given, std::array<char, maxText>& name) const;
+    std::string_view mainFileGiven() const;
     walk::Flow pushSource(bool openFile);
     void popSource();
     void setTextToFileName();
@@ -277,9 +302,8 @@ private:
     IdentifierTable& identifiers_;
     walk::Machine<Scanner> machine_;
 
-    // Current character state. The current character and its class (a byte above 127 reads
-    // as NUL: the end of the input); before the main file is opened, and after it is closed,
-    // the cursor rests on a NUL of its own.
+    // Current character state. The current character and its class; before the main file is
+    // opened, and after it is closed, the cursor rests on a NUL of its own.
     std::array<unsigned char, 1 + copySlack> noInput_{};
     const unsigned char* cursor_ = noInput_.data();
     const unsigned char* end_ = noInput_.data() + 1;

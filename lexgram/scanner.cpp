@@ -37,18 +37,6 @@ static_assert(std::size(messages) == 14);
 
 constexpr walk::Word firstFatal = ScanDiag::StackOverflow;
 
-// Character that escape letter `c` stands for.
-char escaped(unsigned char c) {
-    switch (c) {
-    case 'E': return '\0';
-    case 'F': return '\f';
-    case 'N': return '\n';
-    case 'S': return ' ';
-    case 'T': return '\t';
-    default: return '?';
-    }
-}
-
 }  // namespace
 
 std::string_view scannerMessage(walk::Word code) {
@@ -358,64 +346,23 @@ void Scanner::closeAll() {
 
 // ---- Semantic operations ---------------------------------------------------------------------
 
-// Every integer literal asks for these two; the rest, rarer still, are in semanticOther, kept
-// apart so that these two cost a short call.
-walk::Flow Scanner::semanticRare(walk::Word op, walk::Registers& r) {
-    if (op == ScanOp::ConvertInteger) {
-        static constexpr unsigned bases[] = {10, 8, 16};
-        if (r.parameter < 3)
-            value_ = convertInteger(text(), bases[r.parameter]);
-        else
-            value_ = {0, 1, 0};
-        return walk::Flow::Go;
-    }
-    if (op == ScanOp::ConversionStatus) {
-        r.result = value_.kind;
-        return walk::Flow::Go;
-    }
-    return semanticOther(op, r);
+void Scanner::convert(walk::Word base) {
+    static constexpr unsigned bases[] = {10, 8, 16};
+    if (base < 3)
+        value_ = convertInteger(text(), bases[base]);
+    else
+        value_ = {0, 1, 0};
 }
 
-[[gnu::noinline]] walk::Flow Scanner::semanticOther(walk::Word op, walk::Registers& r) {
-    switch (op) {
-    case ScanOp::AppendChar: append(static_cast<char>(last_)); break;
-    case ScanOp::CollectClass:
-        append(static_cast<char>(last_));
-        runOfClass(r.parameter, true);
-        break;
-    case ScanOp::AppendQuestionMark: append('?'); break;
-    case ScanOp::AppendEscapedChar: append(escaped(last_)); break;
-    case ScanOp::ClearText: textLength_ = 0; break;
-    case ScanOp::SkipClass: runOfClass(r.parameter, false); break;
-    case ScanOp::TestHexLetter: r.result = (last_ >= 'A' && last_ <= 'F') ? 1 : 0; break;
-    case ScanOp::TestEscapeLetter:
-        r.result =
-            (last_ == 'E' || last_ == 'F' || last_ == 'N' || last_ == 'S' || last_ == 'T') ? 1 : 0;
-        break;
-    case ScanOp::DigitValue: r.result = static_cast<walk::Word>(last_ - '0'); break;
-    case ScanOp::EnterIdentifier: return lookUpIdentifier();
-    case ScanOp::ConvertInteger:
-    case ScanOp::ConversionStatus: return semanticRare(op, r);
-    case ScanOp::KeywordCode: r.result = keyword_; break;
-    case ScanOp::SetValueOne: value_ = {0, 1, 0}; break;
-    case ScanOp::OpenSourceFile: return pushSource(true);
-    case ScanOp::PushFileMark: return pushSource(false);
-    case ScanOp::IncludeDepth: r.result = static_cast<walk::Word>(depth_); break;
-    case ScanOp::CloseSourceFile: popSource(); break;
-    case ScanOp::PopFileMark:
-        // A closing file mark closes the innermost file mark; with none open (the main
-        // file or an include on top) there is nothing to close: the mark is ignored.
-        if (depth_ > 1 && !sources_[depth_ - 1].ownsFile) {
-            popSource();
-            r.result = 1;
-        } else {
-            report(ScanDiag::IllegalChar);
-            r.result = 0;
-        }
-        break;
-    default: break;
+bool Scanner::popFileMark() {
+    // A closing file mark closes the innermost file mark; with none open (the main file or an
+    // include on top) there is nothing to close: the mark is ignored.
+    if (depth_ > 1 && !sources_[depth_ - 1].ownsFile) {
+        popSource();
+        return true;
     }
-    return walk::Flow::Go;
+    report(ScanDiag::IllegalChar);
+    return false;
 }
 
 }  // namespace lexgram

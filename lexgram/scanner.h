@@ -108,25 +108,37 @@ public:
         return walk::Flow::Suspend;
     }
     walk::Flow report(walk::Word code);
-    // The frequent operations are here, for the machine's loop; the rest in semanticRare.
+    // Every semantic operation, each written once. The machine calls it with the op a constant
+    // for each of frequentOperations (the switch folds to that op's case, inlined into its
+    // handler) and with the op in a register for the others. The long, rare operations are
+    // calls from here.
     walk::Flow semantic(walk::Word op, walk::Registers& r) {
-        // Tested one by one, the most frequent first: a jump table here would be one more
-        // hard-to-predict jump per operation.
-        if (op == ScanOp::SkipClass) {
-            runOfClass(r.parameter, false);
-            return walk::Flow::Go;
-        }
-        if (op == ScanOp::CollectClass) {
+        switch (op) {
+        case ScanOp::AppendChar: append(static_cast<char>(last_)); break;
+        case ScanOp::CollectClass:
             append(static_cast<char>(last_));
             runOfClass(r.parameter, true);
-            return walk::Flow::Go;
+            break;
+        case ScanOp::AppendQuestionMark: append('?'); break;
+        case ScanOp::AppendEscapedChar: append(escaped(last_)); break;
+        case ScanOp::ClearText: textLength_ = 0; break;
+        case ScanOp::SkipClass: runOfClass(r.parameter, false); break;
+        case ScanOp::TestHexLetter: r.result = (last_ >= 'A' && last_ <= 'F') ? 1 : 0; break;
+        case ScanOp::TestEscapeLetter: r.result = escaped(last_) != '?' ? 1 : 0; break;
+        case ScanOp::DigitValue: r.result = static_cast<walk::Word>(last_ - '0'); break;
+        case ScanOp::EnterIdentifier: return lookUpIdentifier();
+        case ScanOp::KeywordCode: r.result = keyword_; break;
+        case ScanOp::ConvertInteger: convert(r.parameter); break;
+        case ScanOp::SetValueOne: value_ = {0, 1, 0}; break;
+        case ScanOp::ConversionStatus: r.result = value_.kind; break;
+        case ScanOp::OpenSourceFile: return pushSource(true);
+        case ScanOp::PushFileMark: return pushSource(false);
+        case ScanOp::IncludeDepth: r.result = static_cast<walk::Word>(depth_); break;
+        case ScanOp::CloseSourceFile: popSource(); break;
+        case ScanOp::PopFileMark: r.result = popFileMark() ? 1 : 0; break;
+        default: break;
         }
-        if (op == ScanOp::EnterIdentifier) return lookUpIdentifier();
-        if (op == ScanOp::KeywordCode) {
-            r.result = keyword_;
-            return walk::Flow::Go;
-        }
-        return semanticRare(op, r);
+        return walk::Flow::Go;
     }
     walk::Flow overflow();
     walk::Flow marker(walk::Word, std::size_t) { return walk::Flow::Go; }
@@ -179,8 +191,23 @@ private:
         else
             report(ScanDiag::TokenTooLong);  // the character is dropped
     }
-    walk::Flow semanticRare(walk::Word op, walk::Registers& r);
-    walk::Flow semanticOther(walk::Word op, walk::Registers& r);
+    // The character that escape letter c stands for ("E" NUL, "F" form feed, "N" line feed,
+    // "S" space, "T" tab); "?" for any other.
+    static constexpr char escaped(unsigned char c) {
+        switch (c) {
+        case 'E': return '\0';
+        case 'F': return '\f';
+        case 'N': return '\n';
+        case 'S': return ' ';
+        case 'T': return '\t';
+        default: return '?';
+        }
+    }
+    // ConvertInteger: the text in the base that parameter selects (0 decimal, 1 octal, 2
+    // hexadecimal); 3 makes the value 1.
+    void convert(walk::Word base);
+    // PopFileMark: closes the innermost file mark; false (and diagnostic 11) when none is open.
+    bool popFileMark();
 
     // Steps to the next character (the current one is neither line feed nor NUL): at the NUL
     // after the bytes in hand reading goes on (bufferEnd); a NUL before it is a stray byte.

@@ -197,7 +197,8 @@ Machine<Host>::run() {
 #define WALK_SECONDS(X, first)                                                                    \
     X(first, call)                                                                                \
     X(first, ret)                                                                                 \
-    X(first, marker) X(first, jump) X(first, input) X(first, inputAny) X(first, inputChoice)      \
+    X(first, marker)                                                                              \
+    X(first, jump) X(first, input) X(first, inputAny) X(first, inputChoice)                       \
         X(first, inputChoiceWide) X(first, emit) X(first, error) X(first, choice)                 \
             X(first, choiceWide) X(first, inputChoiceSmall) X(first, choiceSmall)                 \
                 X(first, setParameter) X(first, setResult) X(first, semantic) X(first, semantic0) \

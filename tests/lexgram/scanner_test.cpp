@@ -240,7 +240,10 @@ TEST_F(ScannerCases, StrayBytesNeverEndTheInput) {
         {"'a" + nul + "b$" + nul + "Nc'", "str(ab$Nc)", {ill, ill}},
         {"'\xe9'", "str(?)", {ill, "1: String literal does not contain any characters"}},
         {"'\xe9\nx", "str() L2 id(x)", {ill, "1: String literal ends at end of line"}},
-        {"$\xe9" "a b", "chr(a) id(b)", {ill}},
+        {"$\xe9"
+         "a b",
+         "chr(a) id(b)",
+         {ill}},
         {"$" + nul + "\x90$$ $$\xffN", "chr($$) chr($N)", {ill, ill, ill}},
         {"$\xe9\nx", "chr(?) L2 id(x)", {ill, "1: Illegal character literal"}},
         // comments skip them like any other character

@@ -1,7 +1,9 @@
 // Character classes of the scanner and the lower-case table, both 128-entry tables over the
-// characters 0-127 (the scanner reads every byte above 127 as NUL, so nothing else occurs),
-// and the same classes over all 256 byte values for scanning the line buffer directly.
-// The class numbers are those the scanner's table program tests.
+// characters 0-127, and the classes over all 256 byte values for scanning the bytes read
+// directly: there every byte above 127 is a stray byte (class Stray), and NUL stays the class
+// Nul, the end of what is in hand, which the scanner tells from a NUL byte inside a line (a
+// stray byte too) by where it stands. The class numbers are those the scanner's table program
+// tests.
 #pragma once
 
 #include <array>
@@ -61,16 +63,16 @@ constexpr std::array<unsigned char, 128> buildLowerCase() {
 
 inline constexpr std::array<std::uint8_t, 128> characterClass = detail::buildClasses();
 
-// The class of a byte as the scanner reads it: bytes above 127 read as NUL.
+// The class of a byte as the scanner reads it: bytes above 127 are stray bytes.
 inline constexpr std::array<std::uint8_t, 256> byteClass = [] {
     std::array<std::uint8_t, 256> c{};
-    for (int ch = 0; ch < 256; ++ch) c[ch] = ch < 128 ? characterClass[ch] : CharClass::Nul;
+    for (int ch = 0; ch < 256; ++ch) c[ch] = ch < 128 ? characterClass[ch] : CharClass::Stray;
     return c;
 }();
 
 inline constexpr std::array<unsigned char, 128> lowerCaseTable = detail::buildLowerCase();
 
-// Characters above 127 never reach the tables; this maps them to themselves for safety.
+// Characters above 127 are never looked up; this maps them to themselves for safety.
 constexpr unsigned char lowerCase(unsigned char c) { return c < 128 ? lowerCaseTable[c] : c; }
 
 }  // namespace lexgram

@@ -68,6 +68,7 @@ public:
     walk::Word token() const { return current_; }
     TokenStream& tokens() { return out_; }
     Scanner& scanner() { return scanner_; }
+    const Scanner& scanner() const { return scanner_; }
     std::uint16_t lineNumber() const { return line_; }
     std::string_view fileName() const { return {fileName_.data(), fileNameLength_}; }
 

@@ -1,7 +1,10 @@
 // The order of the pass.
 #include "lexgram/pass.h"
 
+#include <string>
 #include <string_view>
+
+#include "lexgram/samefile.h"
 
 namespace lexgram {
 
@@ -15,6 +18,7 @@ int Pass::run(int argc, const char* const* argv) {
         parser_.scanner().setIncludeDirectory(argc > 5 ? std::string_view(argv[5])
                                                        : std::string_view());
 
+    refuseClashingOutputs();
     parser_.fetchFirst();  // starts the scanner, which opens the source file
     io_.open(tokenFile, iopkg::Mode::write, iopkg::Kind::binary);
     parser_.run();
@@ -28,6 +32,15 @@ int Pass::run(int argc, const char* const* argv) {
     io_.close(tokenFile);
     io_.flush(iopkg::stdOutput);
     return diagnostics_.exitStatus();
+}
+
+void Pass::refuseClashingOutputs() const {
+    const std::string source = parser_.scanner().mainFileName();
+    const std::string& tokens = io_.name(tokenFile);
+    const std::string& identifiers = io_.name(identifierFile);
+    if (sameFile(tokens, source)) throw iopkg::IoError(tokens, "unable to open file");
+    if (sameFile(identifiers, source) || sameFile(identifiers, tokens))
+        throw iopkg::IoError(identifiers, "unable to open file");
 }
 
 int runLexgram(int argc, const char* const* argv) {

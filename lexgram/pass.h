@@ -32,6 +32,11 @@ public:
     int run(int argc, const char* const* argv);
 
 private:
+    // An output file that is the source file or the other output would destroy it: such a
+    // command line fails as an output that cannot be opened (IoError, "unable to open file"),
+    // before any file is opened or written.
+    void refuseClashingOutputs() const;
+
     iopkg::IoPackage& io_;
     Diagnostics diagnostics_;
     IdentifierTable identifiers_;

@@ -37,18 +37,6 @@ static_assert(std::size(messages) == 14);
 
 constexpr walk::Word firstFatal = ScanDiag::StackOverflow;
 
-// Character that escape letter `c` stands for.
-char escaped(unsigned char c) {
-    switch (c) {
-    case 'E': return '\0';
-    case 'F': return '\f';
-    case 'N': return '\n';
-    case 'S': return ' ';
-    case 'T': return '\t';
-    default: return '?';
-    }
-}
-
 }  // namespace
 
 std::string_view scannerMessage(walk::Word code) {
@@ -91,7 +79,7 @@ void Scanner::refill() {
     b.bytes[b.end] = 0;
     cursor_ = b.bytes.data();
     end_ = cursor_ + b.end;
-    class_ = byteClass[*cursor_];
+    class_ = classAt(cursor_);
 }
 
 void Scanner::bufferEnd() {
@@ -108,7 +96,7 @@ void Scanner::bufferEnd() {
         end_ = b.bytes.data() + b.end;
         origin_ = b.base + b.resume;
         if (cursor_ != end_) {
-            class_ = byteClass[*cursor_];
+            class_ = classAt(cursor_);
             return;
         }
     }
@@ -146,6 +134,11 @@ void Scanner::acceptRare() {
         // NUL stays current; the line it was reached on stays the one diagnostics name.
         reportLine_ = reportLine();
         last_ = 0;
+    } else if (class_ == CharClass::Stray) {
+        // A NUL byte among them must not make diagnostics name the line before (see reportLine).
+        reportLine_ = lineNumber_;
+        last_ = *cursor_;
+        step();
     } else {
         last_ = *cursor_;
         step();
@@ -160,7 +153,10 @@ void Scanner::runOn(walk::Word cls, bool collect) {
         if (collect) appendRun(cursor_, static_cast<unsigned>(p - cursor_));
         cursor_ = p;
         class_ = byteClass[*p];
-        if (p != end_) return;
+        if (p != end_) {
+            if (class_ == CharClass::Nul) class_ = CharClass::Stray;
+            return;
+        }
         bufferEnd();
     }
 }
@@ -212,6 +208,32 @@ void Scanner::setTextToFileName() {
     textLength_ = static_cast<std::uint8_t>(name.size());
 }
 
+std::string_view Scanner::mainFileGiven() const {
+    return mainFileSet_ ? std::string_view(mainFile_.data(), mainFileLength_) : io_.name(1);
+}
+
+std::size_t Scanner::sourceName(std::string_view given, std::array<char, maxText>& name) const {
+    std::size_t length = 0;
+    auto add = [&](std::string_view part) {
+        for (char c : part) {
+            if (length == maxText) return;
+            name[length++] = c;
+        }
+    };
+    if (!given.empty() && given[0] == '%') {
+        add({includeDirectory_.data(), includeDirectoryLength_});
+        add(given.substr(1));
+    } else {
+        add(given);
+    }
+    return length;
+}
+
+std::string Scanner::mainFileName() const {
+    std::array<char, maxText> name{};
+    return std::string(name.data(), sourceName(mainFileGiven(), name));
+}
+
 // OpenSourceFile (openFile) and PushFileMark.
 walk::Flow Scanner::pushSource(bool openFile) {
     if (!diagnostics_.aborted() && depth_ == maxDepth) report(ScanDiag::IncludeTooDeep);
@@ -221,27 +243,9 @@ walk::Flow Scanner::pushSource(bool openFile) {
     }
     if (!openFile && depth_ == 0) return walk::Flow::Go;  // a file mark needs a file to read
 
-    // The name: argument 1 for the main file, else the token text; a leading "%" stands for
-    // the include directory. Cut to 127 characters.
+    // The name: argument 1 for the main file, else the token text.
     std::array<char, maxText> name{};
-    std::size_t length = 0;
-    auto add = [&](std::string_view part) {
-        for (char c : part) {
-            if (length == maxText) return;
-            name[length++] = c;
-        }
-    };
-    std::string_view given;
-    if (depth_ == 0)
-        given = mainFileSet_ ? std::string_view(mainFile_.data(), mainFileLength_) : io_.name(1);
-    else
-        given = text();
-    if (!given.empty() && given[0] == '%') {
-        add({includeDirectory_.data(), includeDirectoryLength_});
-        add(given.substr(1));
-    } else {
-        add(given);
-    }
+    const std::size_t length = sourceName(depth_ == 0 ? mainFileGiven() : text(), name);
 
     int file = depth_ > 0 ? sources_[depth_ - 1].file : 0;
     if (depth_ > 0) {
@@ -299,7 +303,7 @@ walk::Flow Scanner::pushSource(bool openFile) {
     } else if (cursor_ == end_) {
         refill();
     } else {
-        class_ = byteClass[*cursor_];
+        class_ = classAt(cursor_);
     }
     return walk::Flow::Go;
 }
@@ -329,7 +333,7 @@ void Scanner::popSource() {
     end_ = restored.reading.end;
     saved_ = restored.reading.saved;
     origin_ = restored.reading.origin;
-    class_ = byteClass[*cursor_];
+    class_ = classAt(cursor_);
     setTextToFileName();
 }
 
@@ -342,64 +346,23 @@ void Scanner::closeAll() {
 
 // ---- Semantic operations ---------------------------------------------------------------------
 
-// Every integer literal asks for these two; the rest, rarer still, are in semanticOther, kept
-// apart so that these two cost a short call.
-walk::Flow Scanner::semanticRare(walk::Word op, walk::Registers& r) {
-    if (op == ScanOp::ConvertInteger) {
-        static constexpr unsigned bases[] = {10, 8, 16};
-        if (r.parameter < 3)
-            value_ = convertInteger(text(), bases[r.parameter]);
-        else
-            value_ = {0, 1, 0};
-        return walk::Flow::Go;
-    }
-    if (op == ScanOp::ConversionStatus) {
-        r.result = value_.kind;
-        return walk::Flow::Go;
-    }
-    return semanticOther(op, r);
+void Scanner::convert(walk::Word base) {
+    static constexpr unsigned bases[] = {10, 8, 16};
+    if (base < 3)
+        value_ = convertInteger(text(), bases[base]);
+    else
+        value_ = {0, 1, 0};
 }
 
-[[gnu::noinline]] walk::Flow Scanner::semanticOther(walk::Word op, walk::Registers& r) {
-    switch (op) {
-    case ScanOp::AppendChar: append(static_cast<char>(last_)); break;
-    case ScanOp::CollectClass:
-        append(static_cast<char>(last_));
-        runOfClass(r.parameter, true);
-        break;
-    case ScanOp::AppendQuestionMark: append('?'); break;
-    case ScanOp::AppendEscapedChar: append(escaped(last_)); break;
-    case ScanOp::ClearText: textLength_ = 0; break;
-    case ScanOp::SkipClass: runOfClass(r.parameter, false); break;
-    case ScanOp::TestHexLetter: r.result = (last_ >= 'A' && last_ <= 'F') ? 1 : 0; break;
-    case ScanOp::TestEscapeLetter:
-        r.result =
-            (last_ == 'E' || last_ == 'F' || last_ == 'N' || last_ == 'S' || last_ == 'T') ? 1 : 0;
-        break;
-    case ScanOp::DigitValue: r.result = static_cast<walk::Word>(last_ - '0'); break;
-    case ScanOp::EnterIdentifier: return lookUpIdentifier();
-    case ScanOp::ConvertInteger:
-    case ScanOp::ConversionStatus: return semanticRare(op, r);
-    case ScanOp::KeywordCode: r.result = keyword_; break;
-    case ScanOp::SetValueOne: value_ = {0, 1, 0}; break;
-    case ScanOp::OpenSourceFile: return pushSource(true);
-    case ScanOp::PushFileMark: return pushSource(false);
-    case ScanOp::IncludeDepth: r.result = static_cast<walk::Word>(depth_); break;
-    case ScanOp::CloseSourceFile: popSource(); break;
-    case ScanOp::PopFileMark:
-        // A closing file mark closes the innermost file mark; with none open (the main
-        // file or an include on top) there is nothing to close: the mark is ignored.
-        if (depth_ > 1 && !sources_[depth_ - 1].ownsFile) {
-            popSource();
-            r.result = 1;
-        } else {
-            report(ScanDiag::IllegalChar);
-            r.result = 0;
-        }
-        break;
-    default: break;
+bool Scanner::popFileMark() {
+    // A closing file mark closes the innermost file mark; with none open (the main file or an
+    // include on top) there is nothing to close: the mark is ignored.
+    if (depth_ > 1 && !sources_[depth_ - 1].ownsFile) {
+        popSource();
+        return true;
     }
-    return walk::Flow::Go;
+    report(ScanDiag::IllegalChar);
+    return false;
 }
 
 }  // namespace lexgram

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "iopkg/iopkg.h"
@@ -68,6 +69,9 @@ public:
     std::uint16_t lineNumber() const { return lineNumber_; }
     std::string_view fileName() const;
     std::size_t depth() const { return depth_; }
+    // The name under which the main file is opened: as given (argument 1, or setMainFile), a
+    // leading "%" replaced by the include directory, cut to 127 characters.
+    std::string mainFileName() const;
 
     // Closes every source file still open, innermost first (end of the pass).
     void closeAll();
@@ -81,8 +85,8 @@ public:
         ScanOp::KeywordCode, ScanOp::ConvertInteger, ScanOp::ConversionStatus};
     walk::Word current() const { return class_; }
     // Accepting the current character: a line feed counts the next line (line number + 1), any
-    // character but NUL steps on. NUL, the end of the input, stays current. Line feed, NUL and
-    // the class "other" are the three classes from LineFeed up: one test sends them to
+    // character but NUL steps on. NUL, the end of the input, stays current. Line feed, NUL, the
+    // class "other" and stray bytes are the classes from LineFeed up: one test sends them to
     // acceptRare.
     void accept() {
         if (class_ >= CharClass::LineFeed) {
@@ -104,25 +108,37 @@ public:
         return walk::Flow::Suspend;
     }
     walk::Flow report(walk::Word code);
-    // The frequent operations are here, for the machine's loop; the rest in semanticRare.
+    // Every semantic operation, each written once. The machine calls it with the op a constant
+    // for each of frequentOperations (the switch folds to that op's case, inlined into its
+    // handler) and with the op in a register for the others. The long, rare operations are
+    // calls from here.
     walk::Flow semantic(walk::Word op, walk::Registers& r) {
-        // Tested one by one, the most frequent first: a jump table here would be one more
-        // hard-to-predict jump per operation.
-        if (op == ScanOp::SkipClass) {
-            runOfClass(r.parameter, false);
-            return walk::Flow::Go;
-        }
-        if (op == ScanOp::CollectClass) {
+        switch (op) {
+        case ScanOp::AppendChar: append(static_cast<char>(last_)); break;
+        case ScanOp::CollectClass:
             append(static_cast<char>(last_));
             runOfClass(r.parameter, true);
-            return walk::Flow::Go;
+            break;
+        case ScanOp::AppendQuestionMark: append('?'); break;
+        case ScanOp::AppendEscapedChar: append(escaped(last_)); break;
+        case ScanOp::ClearText: textLength_ = 0; break;
+        case ScanOp::SkipClass: runOfClass(r.parameter, false); break;
+        case ScanOp::TestHexLetter: r.result = (last_ >= 'A' && last_ <= 'F') ? 1 : 0; break;
+        case ScanOp::TestEscapeLetter: r.result = escaped(last_) != '?' ? 1 : 0; break;
+        case ScanOp::DigitValue: r.result = static_cast<walk::Word>(last_ - '0'); break;
+        case ScanOp::EnterIdentifier: return lookUpIdentifier();
+        case ScanOp::KeywordCode: r.result = keyword_; break;
+        case ScanOp::ConvertInteger: convert(r.parameter); break;
+        case ScanOp::SetValueOne: value_ = {0, 1, 0}; break;
+        case ScanOp::ConversionStatus: r.result = value_.kind; break;
+        case ScanOp::OpenSourceFile: return pushSource(true);
+        case ScanOp::PushFileMark: return pushSource(false);
+        case ScanOp::IncludeDepth: r.result = static_cast<walk::Word>(depth_); break;
+        case ScanOp::CloseSourceFile: popSource(); break;
+        case ScanOp::PopFileMark: r.result = popFileMark() ? 1 : 0; break;
+        default: break;
         }
-        if (op == ScanOp::EnterIdentifier) return lookUpIdentifier();
-        if (op == ScanOp::KeywordCode) {
-            r.result = keyword_;
-            return walk::Flow::Go;
-        }
-        return semanticRare(op, r);
+        return walk::Flow::Go;
     }
     walk::Flow overflow();
     walk::Flow marker(walk::Word, std::size_t) { return walk::Flow::Go; }
@@ -175,14 +191,41 @@ private:
         else
             report(ScanDiag::TokenTooLong);  // the character is dropped
     }
-    walk::Flow semanticRare(walk::Word op, walk::Registers& r);
-    walk::Flow semanticOther(walk::Word op, walk::Registers& r);
+    // The character that escape letter c stands for ("E" NUL, "F" form feed, "N" line feed,
+    // "S" space, "T" tab); "?" for any other.
+    static constexpr char escaped(unsigned char c) {
+        switch (c) {
+        case 'E': return '\0';
+        case 'F': return '\f';
+        case 'N': return '\n';
+        case 'S': return ' ';
+        case 'T': return '\t';
+        default: return '?';
+        }
+    }
+    // ConvertInteger: the text in the base that parameter selects (0 decimal, 1 octal, 2
+    // hexadecimal); 3 makes the value 1.
+    void convert(walk::Word base);
+    // PopFileMark: closes the innermost file mark; false (and diagnostic 11) when none is open.
+    bool popFileMark();
 
     // Steps to the next character (the current one is neither line feed nor NUL): at the NUL
-    // after the bytes in hand reading goes on (bufferEnd).
+    // after the bytes in hand reading goes on (bufferEnd); a NUL before it is a stray byte.
     void step() {
         class_ = byteClass[*++cursor_];
-        if (class_ == CharClass::Nul && cursor_ == end_) bufferEnd();
+        if (class_ == CharClass::Nul) [[unlikely]]
+            atNul();
+    }
+    void atNul() {
+        if (cursor_ == end_)
+            bufferEnd();
+        else
+            class_ = CharClass::Stray;
+    }
+    // The class of the byte at p, which lies among the bytes in hand or is the NUL after them.
+    std::uint8_t classAt(const unsigned char* p) const {
+        const std::uint8_t c = byteClass[*p];
+        return c == CharClass::Nul && p != end_ ? CharClass::Stray : c;
     }
     // The cursor has reached end_: reading goes on in the file's block after a saved piece,
     // else with the file's next block (at the end of the file: the NUL stays current).
@@ -210,8 +253,8 @@ private:
     // SkipClass (collect false) and the loop of CollectClass (collect true): while the current
     // character's class is `cls`, accept it (and append it). A run of a class other than line
     // feed and NUL stays inside the current line, so it is stepped through the bytes in hand
-    // here: the NUL after them (or a byte above 127, read as NUL) ends every run, and at end_
-    // the run goes on where reading goes on, as accepting its last character does.
+    // here: the NUL after them (or a stray byte) ends every run, and at end_ the run goes on
+    // where reading goes on, as accepting its last character does.
     void runOfClass(walk::Word cls, bool collect) {
         if (class_ != cls) return;
         if (class_ >= CharClass::LineFeed) {  // line feed, NUL (and "other") through accept
@@ -228,7 +271,12 @@ private:
         if (collect) appendRun(cursor_, static_cast<unsigned>(p - cursor_));
         cursor_ = p;
         class_ = byteClass[*p];
-        if (p == end_) runOn(cls, collect);
+        if (class_ == CharClass::Nul) [[unlikely]] {
+            if (p == end_)
+                runOn(cls, collect);
+            else
+                class_ = CharClass::Stray;
+        }
     }
     // The first byte from p on whose class is not `cls` (an ordinary class: the NUL at end_
     // ends the run). The class of that byte is looked up once more by the caller: a loop that
@@ -256,6 +304,10 @@ private:
     }
     // appendRun when the text cannot take all: the rest is dropped, a diagnostic each.
     void appendCut(const unsigned char* from, unsigned count);
+    // The name a source file is opened under, from the name given: a leading "%" stands for the
+    // include directory; cut to 127 characters. Gives its length.
+    std::size_t sourceName(std::string_view given, std::array<char, maxText>& name) const;
+    std::string_view mainFileGiven() const;
     walk::Flow pushSource(bool openFile);
     void popSource();
     void setTextToFileName();
@@ -277,9 +329,8 @@ private:
     IdentifierTable& identifiers_;
     walk::Machine<Scanner> machine_;
 
-    // Current character state. The current character and its class (a byte above 127 reads
-    // as NUL: the end of the input); before the main file is opened, and after it is closed,
-    // the cursor rests on a NUL of its own.
+    // Current character state. The current character and its class; before the main file is
+    // opened, and after it is closed, the cursor rests on a NUL of its own.
     std::array<unsigned char, 1 + copySlack> noInput_{};
     const unsigned char* cursor_ = noInput_.data();
     const unsigned char* end_ = noInput_.data() + 1;

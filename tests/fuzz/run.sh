@@ -2,8 +2,8 @@
 # Runs the fuzz targets of a fuzz build for a while, each in fork mode with two workers, from a
 # seed corpus made of the project's own sources.
 #   tests/fuzz/run.sh BUILD_DIR SECONDS [WORK_DIR] [TARGET...]
-# TARGET is one of lexgram reflow faultmsg keyscript editor errorfile (default: all, run side
-# by side).
+# TARGET is one of lexgram reflow walk faultmsg keyscript editor errorfile (default: all, run
+# side by side).
 # WORK_DIR (default: a new directory under /tmp) gets per target a corpus, the inputs that
 # failed (art/) and the log. Scratch files go to /dev/shm when it exists.
 set -euo pipefail
@@ -12,7 +12,7 @@ seconds=$2
 work=${3:-$(mktemp -d /tmp/hvfuzz.XXXXXX)}
 shift $(( $# >= 3 ? 3 : $# ))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(lexgram reflow faultmsg keyscript editor errorfile)
+[ ${#targets[@]} -gt 0 ] || targets=(lexgram reflow walk faultmsg keyscript editor errorfile)
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 scratch_base=/tmp
 [ -d /dev/shm ] && scratch_base=/dev/shm
@@ -41,6 +41,20 @@ seed() {  # seed TARGET DIR
         local ids=$'alpha\nbeta\nc2\n\nn4\n'
         for codes in '#29 1 x' $'#1\n#2 #36 4 #155 #999 #-3' $'text #  +7 more\n#30\n 2' '##'; do
             n=$((n + 1)); printf '%s%s%s' "$ids" "$mark" "$codes" > "$2/seed$n"
+        done ;;
+    walk)  # the table programs of the tree: a host byte, a seed, the words walkasm wrote
+        for f in "$build"/lexgram/*Table.cpp "$build"/tests/walk/*Table.cpp; do
+            [ -f "$f" ] || continue
+            n=$((n + 1))
+            python3 - "$f" "$2/seed$n" "$n" <<'PY'
+import re, struct, sys
+text = open(sys.argv[1]).read()
+body = text[text.index("words[] = {"):text.index("};")]
+words = [int(w) for w in re.findall(r"\b\d+\b", body)][:1024]
+with open(sys.argv[2], "wb") as out:
+    out.write(bytes([int(sys.argv[3]) % 4]) + bytes(range(1, 9)))
+    out.write(b"".join(struct.pack("<H", w) for w in words))
+PY
         done ;;
     keyscript)
         printf '%s' 'ab<Enter><Esc><C-a><lt><Alt-c>:w x<Enter><F1><F4><Up><Down><Del><Ins><BS><C-z' \

@@ -2,6 +2,7 @@
 // is a small source and the dump of the stream it must give (tokendump.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,42 +51,42 @@ const StreamCase topLevelCases[] = {
     // A top-level module: its name as an identifier and as text; the closing name is not written.
     {"var m : module\nexports (p);\nvar x : signedint := 1;\nprocedure p = begin x := 2 end p;\n"
      "initially begin x := 0 end;\nend m",
-     "Module Ident(m) NameText(m) LineMark(2) Exports Ident(p) EndExports LineMark(3) Var Ident(x)"
+     "Module(m) NameText(m) LineMark(2) Exports Ident(p) EndExports LineMark(3) Var Ident(x)"
      " SignedInt InitialValue Integer(0:1) EndExpression LineMark(4) Procedure Ident(p) NameText(p)"
      " LineMark(4) Begin LineMark(4) Ident(x) Assign Integer(0:2) EndExpression LineMark(4) End"
      " EndName Ident(p) LineMark(5) Initially LineMark(5) Begin LineMark(5) Ident(x) Assign"
      " Integer(0:0) EndExpression LineMark(5) End LineMark(6) EndModule LineMark(6)"},
     {"var m : module\nimports (var a, b);\nnot checked;\nprocess w(1) = begin end w;\nend module",
-     "Module Ident(m) NameText(m) LineMark(2) Imports Var Ident(a) Ident(b) EndImports LineMark(3)"
+     "Module(m) NameText(m) LineMark(2) Imports Var Ident(a) Ident(b) EndImports LineMark(3)"
      " NotChecked LineMark(4) Process Ident(w) ProcessArgument Integer(0:1) EndExpression"
      " LineMark(4) Begin LineMark(4) End EndName Ident(w) LineMark(5) EndModule LineMark(5)"},
     {"var m : module checked; initially = begin end; process w begin end w; end m",
-     "Module Ident(m) NameText(m) LineMark(1) Checked LineMark(1) Initially LineMark(1) Begin"
+     "Module(m) NameText(m) LineMark(1) Checked LineMark(1) Initially LineMark(1) Begin"
      " LineMark(1) End LineMark(1) Process Ident(w) LineMark(1) Begin LineMark(1) End EndName"
      " Ident(w) LineMark(1) EndModule LineMark(1)"},
     {"var q : monitor\nvar c : condition;\nvar pc : priority condition;\n"
      "var ca : array 1 .. 2 of condition;\nvar v : signedint := 3;\nend monitor",
-     "Monitor Ident(q) NameText(q) LineMark(2) Var Ident(c) Condition LineMark(3) Var Ident(pc)"
+     "Monitor(q) NameText(q) LineMark(2) Var Ident(c) Condition LineMark(3) Var Ident(pc)"
      " PriorityCondition LineMark(4) Var Ident(ca) Array Subrange Integer(0:1) EndExpression"
      " Integer(0:2) EndExpression Condition LineMark(5) Var Ident(v) SignedInt InitialValue"
      " Integer(0:3) EndExpression LineMark(6) EndMonitor LineMark(6)"},
     {"var q : monitor initially begin end; end monitor",
-     "Monitor Ident(q) NameText(q) LineMark(1) Initially LineMark(1) Begin LineMark(1) End"
+     "Monitor(q) NameText(q) LineMark(1) Initially LineMark(1) Begin LineMark(1) End"
      " LineMark(1) EndMonitor LineMark(1)"},
     {"var e : external module\nprocedure f(var a : universal) = external;\n"
      "function g returns r : signedint = external;\nvar k : collection of char;\nend module",
-     "External Module Ident(e) NameText(e) LineMark(2) Procedure Ident(f) NameText(f) Parameters"
+     "External Module(e) NameText(e) LineMark(2) Procedure Ident(f) NameText(f) Parameters"
      " Var Ident(a) Universal EndParameters LineMark(2) External LineMark(3) Function Ident(g)"
      " NameText(g) Returns Ident(r) SignedInt LineMark(3) External LineMark(4) Collection Ident(k)"
      " CharType LineMark(5) EndModule LineMark(5)"},
     {"var e : external monitor end monitor; var k : collection of t",
-     "External Monitor Ident(e) NameText(e) LineMark(1) EndMonitor LineMark(1) Collection Ident(k)"
+     "External Monitor(e) NameText(e) LineMark(1) EndMonitor LineMark(1) Collection Ident(k)"
      " Ident(t) LineMark(1)"},
     {"pervasive const k := 1; pervasive type pt = char; converter cv(signedint) returns x;"
      " type tm = module end tm",
      "Pervasive Const Ident(k) Integer(0:1) EndExpression LineMark(1) Pervasive Type Ident(pt)"
-     " CharType LineMark(1) Converter Ident(cv) SignedInt Returns Ident(x) LineMark(1) Module"
-     " Ident(tm) NameText(tm) LineMark(1) EndModule LineMark(1)"},
+     " CharType LineMark(1) Converter Ident(cv) SignedInt Returns Ident(x) LineMark(1)"
+     " Module(tm) NameText(tm) LineMark(1) EndModule LineMark(1)"},
     {"function f(x : signedint) returns r : ^t = begin r := x end f; procedure e = external",
      "Function Ident(f) NameText(f) Parameters Ident(x) SignedInt EndParameters Returns Ident(r)"
      " Pointer Ident(t) LineMark(1) Begin LineMark(1) Ident(r) Assign Ident(x) EndExpression"
@@ -135,7 +136,7 @@ const StreamCase topLevelCases[] = {
      "  procedure p(u : universal, v : packed array 1 .. parameter of t) = external;\n"
      "  ;\n"
      "end monitor\n",
-     "Monitor Ident(q) NameText(q) LineMark(2) Imports Var Ident(g) EndImports LineMark(3)"
+     "Monitor(q) NameText(q) LineMark(2) Imports Var Ident(g) EndImports LineMark(3)"
      " Exports Ident(enter) EndExports LineMark(4) Checked LineMark(5) Const Ident(k)"
      " Integer(0:3) EndExpression LineMark(6) Type Ident(t) Array CharType Boolean LineMark(7)"
      " Collection Ident(c) Ident(t) LineMark(8) Var Ident(r) At Integer(0:22) EndExpression"
@@ -149,7 +150,7 @@ const StreamCase topLevelCases[] = {
      " Begin LineMark(13) Return ReturnValue Ident(r) EndExpression LineMark(13) End EndName"
      " Ident(f) LineMark(14) Initially LineMark(14) Begin LineMark(14) Signal Ident(c2)"
      " LineMark(14) Busy Ident(k) EndExpression LineMark(14) End LineMark(15) EndMonitor"
-     " LineMark(16) External Monitor Ident(e) NameText(e) LineMark(17) Imports Ident(x)"
+     " LineMark(16) External Monitor(e) NameText(e) LineMark(17) Imports Ident(x)"
      " EndImports LineMark(18) Const Ident(a) Integer(0:1) EndExpression LineMark(19) Type"
      " Ident(b) Ident(c) LineMark(20) Pervasive Const Ident(d) Integer(0:2) EndExpression"
      " LineMark(21) Collection Ident(w) Ident(b) LineMark(22) Converter Ident(cv2) Ident(b)"
@@ -325,6 +326,68 @@ TEST(ParserStream, ByteLayoutOfOperands) {
     EXPECT_EQ(r.tokens.substr(0, expected.size()), expected);
     // CharLit of NUL, EndExpression, LineMark(3), EndProgram
     EXPECT_EQ(r.tokens.substr(r.tokens.size() - 7), std::string("\x03\x00\x33\xC9\x03\x00\xCA", 7));
+}
+
+// The bytes of module and monitor headings and of forward types, exactly. A module or monitor
+// heading writes the name's slot straight after OutModule or OutMonitor (no OutIdent), then
+// OutNameText with the name; a type declaration writes OutType, OutIdent and the slot.
+// Expected: hex bytes, "{name}" for the two bytes of that identifier's slot, "'text'" for the
+// bytes of a text.
+struct ByteCase {
+    const char* source;
+    const char* bytes;  // after FileMark(a.hv) LineMark(1), up to the end of the stream
+};
+
+const ByteCase headingCases[] = {
+    {"var m : module end m", "62 {m} 01 01 'm' C9 0100 3A C9 0100 CA"},
+    {"var e : external module end module", "44 62 {e} 01 01 'e' C9 0100 3A C9 0100 CA"},
+    {"var q : monitor end monitor", "63 {q} 01 01 'q' C9 0100 3B C9 0100 CA"},
+    {"var x : external monitor end monitor", "44 63 {x} 01 01 'x' C9 0100 3B C9 0100 CA"},
+    {"type t = forward", "8D 00 {t} 47 C9 0100 CA"},
+    {"var m : module\ntype t = forward\nend m",
+     "62 {m} 01 01 'm' C9 0200 8D 00 {t} 47 C9 0300 3A C9 0300 CA"},
+};
+
+std::string expectedBytes(const std::string& pattern, const std::vector<std::string>& ids) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < pattern.size()) {
+        const char c = pattern[i];
+        if (c == ' ') {
+            ++i;
+        } else if (c == '{' || c == '\'') {
+            const std::size_t end = pattern.find(c == '{' ? '}' : '\'', i + 1);
+            const std::string name = pattern.substr(i + 1, end - i - 1);
+            i = end + 1;
+            if (c == '\'') {
+                out += name;
+                continue;
+            }
+            const auto at = std::find(ids.begin(), ids.end(), name);
+            const std::size_t slot = static_cast<std::size_t>(at - ids.begin());
+            out += static_cast<char>(slot & 0xFF);
+            out += static_cast<char>(slot >> 8);
+        } else {
+            out += static_cast<char>(std::stoi(pattern.substr(i, 2), nullptr, 16));
+            i += 2;
+        }
+    }
+    return out;
+}
+
+TEST(ParserStream, HeadingBytesExactly) {
+    const std::string head = std::string(
+        "\xC8\x04"
+        "a.hv"
+        "\xC9\x01\x00",
+        9);
+    for (const ByteCase& c : headingCases) {
+        Workspace w;
+        RunResult r = w.runSource(c.source);
+        EXPECT_EQ(r.status, 0) << c.source << "\n" << r.out;
+        EXPECT_EQ(r.tokens, head + expectedBytes(c.bytes, r.identifiers)) << c.source << "\n"
+                                                                          << r.dump;
+    }
 }
 
 TEST(ParserStream, IncludeFilesChangeTheFileMark) {

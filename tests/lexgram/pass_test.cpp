@@ -41,7 +41,7 @@ const DiagnosticCase diagnosticCases[] = {
      1, nullptr},
     // a missing ")" of an imports list is reported once, at the token found instead
     {"var m : module\nimports (a b);\nend m", "Line 2 of a.hv: Syntax error at \"b\"\r\n", 1,
-     "FileMark(a.hv) LineMark(1) Module Ident(m) NameText(m) LineMark(2) Imports Ident(a)"
+     "FileMark(a.hv) LineMark(1) Module(m) NameText(m) LineMark(2) Imports Ident(a)"
      " EndImports LineMark(2) LineMark(3) EndModule LineMark(3) EndProgram"},
     // after an error nothing more is reported before the next ";" or line start; then the
     // parser goes on, with placeholders for the operands it did not get
@@ -57,6 +57,14 @@ const DiagnosticCase diagnosticCases[] = {
      " EndProgram"},
     // a lexical problem alone is reported and does not change the exit status
     {"const c := 1 _", "Line 1 of a.hv: Illegal character in source ignored\r\n", 0, nullptr},
+    // bytes above 127 and NUL bytes end nothing: the program after them is read on
+    {"const s := 'caf\xc3\xa9';\n{ \xe9t\xe9 }\nconst n := 1 \xff",
+     "Line 1 of a.hv: Illegal character in source ignored\r\n"
+     "Line 1 of a.hv: Illegal character in source ignored\r\n"
+     "Line 3 of a.hv: Illegal character in source ignored\r\n",
+     0,
+     "FileMark(a.hv) LineMark(1) Const Ident(s) String(caf) EndExpression LineMark(3) Const"
+     " Ident(n) Integer(0:1) EndExpression LineMark(3) EndProgram"},
 };
 
 TEST(PassDiagnostics, LinesAndStatuses) {
@@ -179,6 +187,61 @@ TEST(PassCommandLine, StatusesAndIncludeDirectory) {
     EXPECT_EQ(r.dump,
               "FileMark(lib/x) LineMark(1) Const Ident(x) Integer(0:1) EndExpression"
               " FileMark(a.hv) LineMark(1) EndProgram");
+}
+
+// An output file that is the source or the other output is refused before anything is opened
+// or written: the I/O failure line for that output, status 1, the source and the other files
+// as they were. The same file is found under another spelling and through a hard link.
+TEST(PassCommandLine, OutputThatIsAnInputOrTheOtherOutputIsRefused) {
+    struct ClashCase {
+        std::vector<std::string> arguments;
+        const char* refused;  // the name in the failure line
+    };
+    const ClashCase cases[] = {
+        {{"s.hv", "s.hv", "s.ids"}, "s.hv"},
+        {{"s.hv", "x", "x"}, "x"},
+        {{"s.hv", "x.tok", "s.hv"}, "s.hv"},
+        {{"s.hv", "./s.hv", "s.ids"}, "./s.hv"},
+        {{"s.hv", "link.hv", "s.ids"}, "link.hv"},
+        {{"s.hv", "old.tok", "./old.tok"}, "./old.tok"},
+        {{"%s.hv", "a.tok", "lib/s.hv", "-I", "lib/"}, "lib/s.hv"},
+    };
+    const std::string source = "const c := 1\n";
+    for (const ClashCase& c : cases) {
+        std::string args;
+        for (const std::string& a : c.arguments) args += a + " ";
+        Workspace w;
+        w.write("s.hv", source);
+        w.write("lib/s.hv", source);
+        w.write("old.tok", "kept");
+        std::filesystem::create_hard_link(w.dir() / "s.hv", w.dir() / "link.hv");
+        RunResult r = w.run(c.arguments);
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_EQ(r.out, "") << args;
+        std::string err = r.err;
+        while (!err.empty() && (err.back() == '\n' || err.back() == '\r')) err.pop_back();
+        EXPECT_EQ(err, std::string("** I/O error on file ") + c.refused + ": unable to open file")
+            << args;
+        for (const char* name : {"s.hv", "lib/s.hv"}) {
+            std::ifstream in(w.dir() / name, std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            EXPECT_EQ(bytes.str(), source) << args << ": " << name;
+        }
+        std::ifstream old(w.dir() / "old.tok", std::ios::binary);
+        std::stringstream kept;
+        kept << old.rdbuf();
+        EXPECT_EQ(kept.str(), "kept") << args;
+        for (const char* name : {"x", "x.tok", "a.tok", "s.ids"})
+            EXPECT_FALSE(std::filesystem::exists(w.dir() / name)) << args << ": " << name;
+    }
+    // Outputs to the null device, or to two distinct new files, are no clash.
+    Workspace w;
+    w.write("s.hv", source);
+    EXPECT_EQ(w.run({"s.hv", "nul", "nul"}).status, 0);
+    RunResult fine = w.run({"s.hv", "s.tok", "s.ids"});
+    EXPECT_EQ(fine.status, 0) << fine.err;
+    EXPECT_TRUE(fine.hasTokens && fine.hasIdentifiers);
 }
 
 // The token stream's buffer: operations of every size, written across several blocks (operands

@@ -201,7 +201,7 @@ TEST_F(ScannerCases, WhatFollowsEveryKindOfToken) {
 }
 
 // Runs of letters end at the characters next to the letters in the character set ("@" "["
-// "`" "{"), at digits and "_", and at bytes above 127 (read as the end of the input).
+// "`" "{"), at digits and "_", and at bytes above 127 (reported and skipped).
 TEST_F(ScannerCases, LetterRunsEndAtTheFirstOtherCharacter) {
     const std::string ill = "1: " + illegalChar;
     const std::string az = "abcdefghijklmnopqrstuvwxyz";
@@ -213,19 +213,44 @@ TEST_F(ScannerCases, LetterRunsEndAtTheFirstOtherCharacter) {
          "id(" + az + upper + "9" + az + "_" + upper + ")",
          {}},
         {"abcdefgh ijklmnopq", "id(abcdefgh) id(ijklmnopq)", {}},
-        {"q\xc1r", "id(q)", {}},
-        {"qrstuvwx\xfay", "id(qrstuvwx)", {}},
-        {"m\xda", "id(m)", {}},
+        {"q\xc1r", "id(q) id(r)", {ill}},
+        {"qrstuvwx\xfay", "id(qrstuvwx) id(y)", {ill}},
+        {"m\xda", "id(m)", {ill}},
     };
     for (const Case& c : cases) check(c, *this);
 }
 
-TEST_F(ScannerCases, EndOfInputInsideALine) {
+// Only the end of the file (or Ctrl-Z in it) ends the input. A NUL byte or a byte above 127
+// inside a line is a stray byte: reported with 11 and skipped outside comments, strings and
+// character literals included, and skipped silently inside comments; what follows is read on.
+TEST_F(ScannerCases, StrayBytesNeverEndTheInput) {
+    const std::string ill = "1: " + illegalChar;
+    const std::string nul(1, '\0');
     const Case cases[] = {
-        {std::string("a\0b", 3), "id(a)", {}},
-        {"a\xc3\xa9 b", "id(a)", {}},
+        {"a" + nul + "b", "id(a) id(b)", {ill}},
+        {"a\xc3\xa9 b", "id(a) id(b)", {ill, ill}},
         {"a\x1a b", "id(a)", {}},
         {"", "", {}},
+        {"12\xff;" + nul, "int(12=0:0:12) ;", {ill, ill}},
+        {":\x80=", ": =", {ill}},
+        // the diagnostic names the stray byte's line, a NUL byte's too
+        {"x\n" + nul + "y\n\xfe", "id(x) L2 id(y) L3", {"2: " + illegalChar, "3: " + illegalChar}},
+        // strings and character literals: the byte is left out, the literal read on
+        {"'caf\xc3\xa9 x' y", "str(caf x) id(y)", {ill, ill}},
+        {"'a" + nul + "b$" + nul + "Nc'", "str(ab$Nc)", {ill, ill}},
+        {"'\xe9'", "str(?)", {ill, "1: String literal does not contain any characters"}},
+        {"'\xe9\nx", "str() L2 id(x)", {ill, "1: String literal ends at end of line"}},
+        {"$\xe9"
+         "a b",
+         "chr(a) id(b)",
+         {ill}},
+        {"$" + nul + "\x90$$ $$\xffN", "chr($$) chr($N)", {ill, ill, ill}},
+        {"$\xe9\nx", "chr(?) L2 id(x)", {ill, "1: Illegal character literal"}},
+        // comments skip them like any other character
+        {"{ caf\xc3\xa9 " + nul + " } x", "id(x)", {}},
+        {"{\xff\n\xfe}y % \x80" + nul + "z\nw", "L2 id(y) L3 id(w)", {}},
+        // after "@" the byte is the character reported there
+        {"@\xe9x", "id(x)", {ill}},
     };
     for (const Case& c : cases) check(c, *this);
 }

@@ -49,6 +49,8 @@ std::string dumpTokens(const std::string& stream, const std::vector<std::string>
         std::string t;
         switch (code) {
         case OutToken::OutIdent:
+        case OutToken::OutModule:
+        case OutToken::OutMonitor:
             if ((ok = word(w)))
                 out +=
                     "(" +

@@ -45,15 +45,15 @@ constexpr DispatchTable makeCommandTable() {
     set(t, ']', &E::placeWindow, false);
     set(t, '{', &E::notYetBuilt, false);  // search and position
     set(t, '}', &E::notYetBuilt, false);
-    set(t, 'a', &E::notYetBuilt, true);  // append
-    set(t, 'i', &E::notYetBuilt, true);  // insert
-    set(t, 'c', &E::notYetBuilt, true);  // change
-    set(t, keys::rightArrow, &E::notYetBuilt, true);
-    set(t, ' ', &E::notYetBuilt, false);
+    set(t, 'a', &E::appendCommand, true);
+    set(t, 'i', &E::insertCommand, true);
+    set(t, 'c', &E::changeCommand, true);
+    set(t, keys::rightArrow, &E::changeCommand, true);
+    set(t, ' ', &E::changeCommand, false);
     set(t, 'd', &E::notYetBuilt, false);  // delete
-    set(t, 'u', &E::notYetBuilt, true);   // put back
-    set(t, 'j', &E::notYetBuilt, false);  // join
-    set(t, 't', &E::notYetBuilt, false);  // copy
+    set(t, 'u', &E::putBackCommand, true);
+    set(t, 'j', &E::joinCommand, false);
+    set(t, 't', &E::copyCommand, false);
     set(t, 's', &E::notYetBuilt, false);  // substitute
     set(t, '/', &E::notYetBuilt, false);  // search
     set(t, '?', &E::notYetBuilt, false);
@@ -99,8 +99,8 @@ constexpr DispatchTable makeMarkingTable() {
     using E = Editor;
     set(t, 'm', &E::endMarking, true);
     set(t, 'd', &E::notYetBuilt, true);  // delete the range
-    set(t, 'j', &E::notYetBuilt, true);  // join the range
-    set(t, 't', &E::notYetBuilt, true);  // copy the range
+    set(t, 'j', &E::joinCommand, true);
+    set(t, 't', &E::copyCommand, true);
     set(t, 's', &E::notYetBuilt, true);  // substitute in the range
     set(t, 'w', &E::writeMarked, true);
     set(t, 'X', &E::discardMessages, true);

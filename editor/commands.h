@@ -21,6 +21,7 @@
 #include "platform/bios/bios.h"
 #include "platform/dos/breakflag.h"
 #include "screen/keys.h"
+#include "screen/lineedit.h"
 #include "screen/terminal.h"
 #include "screen/window.h"
 
@@ -115,6 +116,18 @@ public:
     std::string statusText;         // report of the last readFile
     std::string pattern;            // remembered search pattern
     std::string replacement;        // remembered replacement
+
+    // --- text commands (textcommands.cpp) ---
+    void appendCommand();   // "a": a new line after line first, then the change loop
+    void insertCommand();   // "i": a new line before line first, then the change loop
+    void changeCommand();   // "c", " ", right arrow: the change loop from line first
+    void copyCommand();     // "t": copies of lines first..last become the saved lines
+    void putBackCommand();  // "u": the saved lines go back before line first
+    void joinCommand();     // "j": lines first..last (first and the next one) become one
+    // Edits lines from line first on, one after the other, as the keys that leave a line
+    // say: up and down move, Enter (and a move past either end) opens a new line.
+    void changeLoop();
+    screen::LineEditor lineEditor{window};
 
 private:
     void startUp(const std::vector<std::string>& arguments);

@@ -2,9 +2,10 @@
 // ("c", the blank and right arrow) around the window line editor, copy "t", put back "u" and
 // join "j". Copy and join also act on the marked stretch while marking.
 //
-// Change, append, insert and join set textModified and clear programCurrent; copy and put
-// back leave both alone. The saved lines hold the lines of the last copy or join (or delete)
-// until the next one replaces them or a put back takes them.
+// Change, append, insert, join and put back set textModified and clear programCurrent (a put
+// back adds lines: quitting must not lose them unasked); copy leaves both alone. The saved lines
+// hold the lines of the last copy or join (or delete) until the next one replaces them or a put
+// back takes them.
 #include <string>
 #include <string_view>
 
@@ -152,6 +153,8 @@ void Editor::putBackCommand() {
         return;
     }
     store.putSavedLines(range.first);
+    store.textModified = true;
+    store.programCurrent = false;
     window.updateWindow();
 }
 

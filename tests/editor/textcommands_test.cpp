@@ -1,12 +1,17 @@
 // The text commands run headless: append, insert, change with its moves between lines and
 // the lines it opens, copy, put back and join, in marking mode too. Each case is run twice:
 // once to read the screen its keys leave, once more with ":w" to read the file they leave.
+// In process, on an Editor around a scripted keyboard: the commands when the store has no room
+// left.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "editor/commands.h"
 #include "headless.h"
+#include "platform/bios/keyscript.h"
 
 namespace editor {
 namespace {
@@ -202,6 +207,116 @@ TEST(TextCommands, RedrawDuringAnEdit) {
         EXPECT_EQ(s.cursorRow, 1);
         EXPECT_EQ(s.cursorColumn, 4);
     }
+}
+
+struct OutOfKeys {};
+
+class ScriptBackend : public bios::Backend {
+public:
+    std::deque<bios::KeyWord> keys;
+    bios::KeyWord waitKey(const bios::TextScreen&) override {
+        if (keys.empty()) throw OutOfKeys{};
+        const bios::KeyWord k = keys.front();
+        keys.pop_front();
+        return k;
+    }
+    bool keyWaiting() override { return false; }
+};
+
+// Three lines "one", "two", "three" on line 1; `allocations` more allocations succeed.
+class NoRoom : public ::testing::Test {
+protected:
+    ScriptBackend backend;
+    Editor ed{backend, buildSettings("c:\\varisk", {})};
+
+    void SetUp() override {
+        ed.terminal.initTerminal();
+        ed.window.startScreen();
+        LineRecord* where = &ed.store.header;
+        for (const std::string& t : abc) {
+            LineRecord* r = ed.store.newLine();
+            ed.store.setText(r, t);
+            ed.store.insertAfter(where, r);
+            where = r;
+        }
+        ed.store.gotoLine(1);
+        ed.window.updateWindow();
+    }
+    // Runs one command on lines first..last with the keys it reads.
+    void command(void (Editor::*handler)(), std::int32_t first, std::int32_t last, long allocations,
+                 const std::string& keys = "") {
+        for (bios::KeyWord k : bios::parseKeyScript(keys)) backend.keys.push_back(k);
+        ed.range = CommandRange{first, last, true};
+        ed.store.limitAllocations(allocations);
+        (ed.*handler)();
+        ed.store.limitAllocations(-1);
+        EXPECT_TRUE(backend.keys.empty());
+        EXPECT_EQ(ed.store.checkInvariants(), "");
+    }
+    std::vector<std::string> text() const {
+        std::vector<std::string> lines;
+        for (const LineRecord* r = ed.store.header.next; r != nullptr; r = r->next)
+            lines.push_back(r->text.str());
+        return lines;
+    }
+    std::vector<std::string> saved() const {
+        std::vector<std::string> lines;
+        for (const LineRecord* r = ed.store.savedLines; r != nullptr; r = r->next)
+            lines.push_back(r->text.str());
+        return lines;
+    }
+    std::string commandRow() const {
+        std::string row;
+        for (int c = 0; c < 80; ++c) row += static_cast<char>(ed.bios.screen().charAt(22, c));
+        const std::string blank(" \0", 2);
+        return row.substr(row.find_first_not_of(blank),
+                          row.find_last_not_of(blank) + 1 - row.find_first_not_of(blank));
+    }
+    std::string windowRow(int r) const {
+        std::string row;
+        for (int c = 2; c < 80; ++c) row += static_cast<char>(ed.bios.screen().charAt(r, c));
+        return row.substr(0, row.find_last_not_of(std::string(" \0", 2)) + 1);
+    }
+};
+
+TEST_F(NoRoom, CopyKeepsTheCopiesMadeAndEndsMarking) {
+    ed.markingMode = true;
+    ed.markStart = 1;
+    for (LineRecord* r = ed.store.header.next; r != nullptr; r = r->next) r->marked = true;
+    command(&Editor::copyCommand, 1, 3, 2);  // one line and its text
+    EXPECT_EQ(commandRow(), "?out of space");
+    EXPECT_EQ(saved(), std::vector<std::string>{"one"});
+    EXPECT_FALSE(ed.markingMode);
+    for (const LineRecord* r = ed.store.header.next; r != nullptr; r = r->next)
+        EXPECT_FALSE(r->marked);
+}
+
+TEST_F(NoRoom, JoinKeepsTheLinesSaved) {
+    command(&Editor::joinCommand, 1, 2, 0);
+    EXPECT_EQ(commandRow(), "?out of space");
+    EXPECT_EQ(text(), std::vector<std::string>{"three"});
+    EXPECT_EQ(windowRow(0), "three");
+    EXPECT_EQ(windowRow(1), "");
+    EXPECT_EQ(saved(), (std::vector<std::string>{"one", "two"}));
+    command(&Editor::putBackCommand, 1, 1, -1);
+    EXPECT_EQ(text(), abc);
+}
+
+TEST_F(NoRoom, AppendChangesNothing) {
+    command(&Editor::appendCommand, 1, 1, 0);
+    EXPECT_EQ(commandRow(), "?out of space");
+    EXPECT_EQ(text(), abc);
+    EXPECT_FALSE(ed.store.textModified);
+}
+
+// The edited text cannot be stored: the line and its row keep the old text; the line Enter
+// should open cannot be made either, and the loop ends.
+TEST_F(NoRoom, ChangeKeepsTheOldText) {
+    command(&Editor::changeCommand, 2, 2, 0, "XYZWV<Enter>");
+    EXPECT_EQ(commandRow(), "?out of space");
+    EXPECT_EQ(text(), abc);
+    EXPECT_EQ(windowRow(1), "two");
+    EXPECT_TRUE(ed.store.textModified);
 }
 
 }  // namespace

@@ -31,9 +31,8 @@ constexpr void set(DispatchTable& t, unsigned char c, Handler h, bool empty) {
     t[c] = DispatchEntry{h, empty};
 }
 
-// One entry per command character. Commands marked notYetBuilt belong to later work (text
-// changes, substitute, search, compile and run, error list, help); until then they answer
-// like an unknown character, but keep their empty-buffer rule.
+// One entry per command character, with its empty-buffer rule; any other character is
+// answered as an unknown command.
 constexpr DispatchTable makeCommandTable() {
     DispatchTable t{};
     using E = Editor;
@@ -46,21 +45,21 @@ constexpr DispatchTable makeCommandTable() {
     set(t, ']', &E::placeWindow, false);
     set(t, '{', &E::windowSearch, false);  // search and position
     set(t, '}', &E::windowSearch, false);
-    set(t, 'a', &E::notYetBuilt, true);  // append
-    set(t, 'i', &E::notYetBuilt, true);  // insert
-    set(t, 'c', &E::notYetBuilt, true);  // change
-    set(t, keys::rightArrow, &E::notYetBuilt, true);
-    set(t, ' ', &E::notYetBuilt, false);
-    set(t, 'd', &E::deleteLines, false);  // delete
-    set(t, 'u', &E::notYetBuilt, true);   // put back
-    set(t, 'j', &E::notYetBuilt, false);  // join
-    set(t, 't', &E::notYetBuilt, false);  // copy
-    set(t, 's', &E::substitute, false);   // substitute
-    set(t, '/', &E::search, false);       // search
+    set(t, 'a', &E::appendCommand, true);
+    set(t, 'i', &E::insertCommand, true);
+    set(t, 'c', &E::changeCommand, true);
+    set(t, keys::rightArrow, &E::changeCommand, true);
+    set(t, ' ', &E::changeCommand, false);
+    set(t, 'd', &E::deleteLines, false);
+    set(t, 'u', &E::putBackCommand, true);
+    set(t, 'j', &E::joinCommand, false);
+    set(t, 't', &E::copyCommand, false);
+    set(t, 's', &E::substitute, false);
+    set(t, '/', &E::search, false);
     set(t, '?', &E::search, false);
     set(t, 'n', &E::search, false);
     set(t, 'p', &E::search, false);
-    set(t, 'g', &E::global, false);  // global
+    set(t, 'g', &E::global, false);
     set(t, '=', &E::showNumber, false);
     set(t, 'm', &E::markCommand, false);
     set(t, 'e', &E::editCommand, true);
@@ -99,10 +98,10 @@ constexpr DispatchTable makeMarkingTable() {
     for (auto& entry : t) entry.handler = nullptr;
     using E = Editor;
     set(t, 'm', &E::endMarking, true);
-    set(t, 'd', &E::deleteLines, true);  // delete the range
-    set(t, 'j', &E::notYetBuilt, true);  // join the range
-    set(t, 't', &E::notYetBuilt, true);  // copy the range
-    set(t, 's', &E::substitute, true);   // substitute in the range
+    set(t, 'd', &E::deleteLines, true);
+    set(t, 'j', &E::joinCommand, true);
+    set(t, 't', &E::copyCommand, true);
+    set(t, 's', &E::substitute, true);
     set(t, 'w', &E::writeMarked, true);
     set(t, 'X', &E::discardMessages, true);
     set(t, keys::nullCommand, &E::noOperation, true);

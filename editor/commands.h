@@ -21,6 +21,7 @@
 #include "platform/bios/bios.h"
 #include "platform/dos/breakflag.h"
 #include "screen/keys.h"
+#include "screen/lineedit.h"
 #include "screen/terminal.h"
 #include "screen/window.h"
 
@@ -105,7 +106,6 @@ public:
     void colourCommand();    // Alt-C
     void noOperation();      // "#", Ctrl-Z, "z", "G", "I", "Q", Ctrl-N
     void badCommand();       // any other character
-    void notYetBuilt();      // commands of later work: answers as an unknown command
 
     // --- marking mode (marking.cpp) ---
     void markCommand();  // "m" outside marking mode: start at line first
@@ -151,6 +151,18 @@ public:
     std::int32_t errorCount = 0;  // messages attached by the last readErrorFile
     bool foreignErrors = false;   // a message named another file than workSource and fileName
     int processTableOutput = 1;   // where a run's process table is copied: standard output
+
+    // --- text commands (textcommands.cpp) ---
+    void appendCommand();   // "a": a new line after line first, then the change loop
+    void insertCommand();   // "i": a new line before line first, then the change loop
+    void changeCommand();   // "c", " ", right arrow: the change loop from line first
+    void copyCommand();     // "t": copies of lines first..last become the saved lines
+    void putBackCommand();  // "u": the saved lines go back before line first
+    void joinCommand();     // "j": lines first..last (first and the next one) become one
+    // Edits lines from line first on, one after the other, as the keys that leave a line
+    // say: up and down move, Enter (and a move past either end) opens a new line.
+    void changeLoop();
+    screen::LineEditor lineEditor{window};
 
 private:
     // False when no work file number can be claimed: the run ends with status 1.

@@ -69,7 +69,4 @@ void Editor::noOperation() {}
 
 void Editor::badCommand() { window.showError("?bad command"); }
 
-// Not built yet: the command answers as an unknown character does.
-void Editor::notYetBuilt() { badCommand(); }
-
 }  // namespace editor

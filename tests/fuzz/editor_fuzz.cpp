@@ -3,9 +3,13 @@
 // environment is started on, the part after it a key script in the WENKEYS notation (no mark:
 // no file, the whole input as keys). When the keys run out the run ends, as a headless run does;
 // then, still in the session, the file is shown through the pager with the same keys again.
+// Whenever the program waits for a key (so after every command, and inside the commands that
+// read keys) the line store must hold its invariants, and no line of the text or of the saved
+// lines may be longer than 100 characters; a broken store aborts the run.
 // Built twice, with the IBM PC and with the TI Professional terminal layer.
 // Every run gets a fresh program object and a fresh drive tree (drive c, c:\varisk\tmp).
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "editor/commands.h"
+#include "editor/linestore.h"
 #include "editor/settings.h"
 #include "platform/bios/backend.h"
 #include "platform/bios/keyscript.h"
@@ -27,20 +32,38 @@ namespace fs = std::filesystem;
 
 struct KeysExhausted {};
 
-// Keys from a list; the end of the list ends the run.
+[[noreturn]] void storeBroken(const std::string& what) {
+    std::fprintf(stderr, "line store broken: %s\n", what.c_str());
+    std::abort();
+}
+
+void checkStore(const editor::LineStore& store) {
+    const std::string broken = store.checkInvariants();
+    if (!broken.empty()) storeBroken(broken);
+    for (const editor::LineRecord* r = store.header.next; r != nullptr; r = r->next)
+        if (r->text.size() > editor::maxLineText) storeBroken("a line over 100 characters");
+    for (const editor::LineRecord* r = store.savedLines; r != nullptr; r = r->next)
+        if (r->text.size() > editor::maxLineText) storeBroken("a saved line over 100 characters");
+}
+
+// Keys from a list; the end of the list ends the run. Before handing out a key it checks the
+// store it watches.
 class ScriptBackend : public bios::Backend {
 public:
     explicit ScriptBackend(std::vector<bios::KeyWord> keys) : keys_(std::move(keys)) {}
     bios::KeyWord waitKey(const bios::TextScreen&) override {
+        if (store_ != nullptr) checkStore(*store_);
         if (next_ == keys_.size()) throw KeysExhausted{};
         return keys_[next_++];
     }
     bool keyWaiting() override { return false; }
     void restart() { next_ = 0; }
+    void watch(const editor::LineStore* store) { store_ = store; }
 
 private:
     std::vector<bios::KeyWord> keys_;
     std::size_t next_ = 0;
+    const editor::LineStore* store_ = nullptr;
 };
 
 std::string& scratch() {
@@ -89,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScriptBackend backend(bios::parseKeyScript(script));
     auto settings = editor::buildSettings("c:\\varisk", editor::SettingsVariables{});
     auto program = std::make_unique<editor::Editor>(backend, std::move(settings));
+    backend.watch(&program->store);
     try {
         program->run(arguments);
         return 0;
@@ -96,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const bios::ProgramEnd&) {
         return 0;  // an interrupt key in cooked mode ended the run
     }
-    if (!program->store.checkInvariants().empty()) std::abort();
+    checkStore(program->store);
     // Still in the session: page the file (the help command's pager) with the same keys.
     backend.restart();
     try {

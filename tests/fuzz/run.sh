@@ -64,7 +64,13 @@ PY
             n=$((n + 1))
             { cat "$f"; printf '%s' "$mark" '$<Up>>[:1,3w x<Enter>:e x<Enter>m<Down>w y<Enter>:r a.hv<Enter>'; } \
                 > "$2/seed$n"
-        done ;;
+        done
+        # Line editing and the text commands.
+        n=$((n + 1))
+        { cat "$source_dir/examples/"*.hv | head -n 40; printf '%s' "$mark" \
+            'cab<Ins>xy<BS>^<Tab><F3><F4><F2><C-t><C-u><Del><C-r>q<Enter>  z<Up><Up>w<Down><Left>'
+          printf '%s' 'i<Esc>a<Enter><Up><Right>:2,5j<Enter>:1,3t<Enter>$u<Down>m<Down>t<Down>m<Down>j'; } \
+            > "$2/seed$n" ;;
     errorfile)
         local text=$'include \'%io\';\nline two\ninclude \'b.hv\';\n'
         for errors in $'Line 2 of c:\\varisk\\tmp\\wn000.hv: Syntax error at ";"\nLine 0 of a.hv: x\n' \

@@ -182,13 +182,12 @@ void Editor::joinCommand() {
         }
     }
 
-    // The lines go to the saved lines as a delete takes them, without a window update.
-    store.cutLines(first, last);
-    store.markWindowForRedraw();
-    window.showLineMessages();
-    store.textModified = true;
-    store.programCurrent = false;
-    markingMode = false;
+    // The lines go to the saved lines through a quiet delete: no window update yet.
+    range.first = first;
+    range.last = last;
+    quiet = true;
+    deleteLines();
+    quiet = false;
 
     if (joined.size() > maxLineText) {
         window.showError("?line too long (truncated)");

@@ -18,7 +18,8 @@ scratch_base=/tmp
 [ -d /dev/shm ] && scratch_base=/dev/shm
 bin_dir=$build/tests/fuzz
 [ -d "$bin_dir" ] || bin_dir=$build/fuzz
-mark=$'\x00\x01\x02'
+# The two parts of a seed are cut at the bytes 0 1 2 (a shell variable cannot hold a NUL, so
+# printf writes them).
 
 seed() {  # seed TARGET DIR
     local n=0
@@ -40,7 +41,7 @@ seed() {  # seed TARGET DIR
     faultmsg)
         local ids=$'alpha\nbeta\nc2\n\nn4\n'
         for codes in '#29 1 x' $'#1\n#2 #36 4 #155 #999 #-3' $'text #  +7 more\n#30\n 2' '##'; do
-            n=$((n + 1)); printf '%s%s%s' "$ids" "$mark" "$codes" > "$2/seed$n"
+            n=$((n + 1)); printf '%s\000\001\002%s' "$ids" "$codes" > "$2/seed$n"
         done ;;
     walk)  # the table programs of the tree: a host byte, a seed, the words walkasm wrote
         for f in "$build"/lexgram/*Table.cpp "$build"/tests/walk/*Table.cpp; do
@@ -62,12 +63,12 @@ PY
     editor)
         for f in "$source_dir"/examples/*.hv; do
             n=$((n + 1))
-            { cat "$f"; printf '%s' "$mark" '$<Up>>[:1,3w x<Enter>:e x<Enter>m<Down>w y<Enter>:r a.hv<Enter>'; } \
+            { cat "$f"; printf '\000\001\002%s' '$<Up>>[:1,3w x<Enter>:e x<Enter>m<Down>w y<Enter>:r a.hv<Enter>'; } \
                 > "$2/seed$n"
         done
         # Line editing and the text commands.
         n=$((n + 1))
-        { cat "$source_dir/examples/"*.hv | head -n 40; printf '%s' "$mark" \
+        { cat "$source_dir/examples/"*.hv | head -n 40; printf '\000\001\002%s' \
             'cab<Ins>xy<BS>^<Tab><F3><F4><F2><C-t><C-u><Del><C-r>q<Enter>  z<Up><Up>w<Down><Left>'
           printf '%s' 'i<Esc>a<Enter><Up><Right>:2,5j<Enter>:1,3t<Enter>$u<Down>m<Down>t<Down>m<Down>j'; } \
             > "$2/seed$n" ;;

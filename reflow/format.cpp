@@ -50,7 +50,7 @@ bool keepsBoundary(walk::Word code) {
 
 }  // namespace
 
-std::string_view Formatter::tokenText(walk::Word code, std::string_view text) {
+std::string_view Formatter::tokenText(walk::Word code, std::string_view text, bool continued) {
     text = text.substr(0, std::min<std::size_t>(text.size(), 127));
     switch (code) {
     case Token::Ident:
@@ -67,7 +67,7 @@ std::string_view Formatter::tokenText(walk::Word code, std::string_view text) {
         char* p = pending_.data();
         *p++ = '\'';
         p = putEscaped(p, text, false);
-        *p++ = '\'';
+        if (!continued) *p++ = '\'';
         return {pending_.data(), static_cast<std::size_t>(p - pending_.data())};
     }
     default: break;
@@ -113,8 +113,8 @@ void Formatter::writeLine(char end) {
     length_ = 0;
 }
 
-void Formatter::place(walk::Word code, std::string_view text) {
-    const std::string_view t = tokenText(code, text);
+void Formatter::place(walk::Word code, std::string_view text, bool continued) {
+    const std::string_view t = tokenText(code, text, continued);
     const int n = static_cast<int>(t.size());
     if (n > 0) {
         int s = 1;
@@ -146,6 +146,19 @@ void Formatter::place(walk::Word code, std::string_view text) {
         last_ = code;
     }
     if (boundary_) boundary_ = keepsBoundary(code);
+}
+
+// The piece follows its token on the same output line, however long the line gets (a line that
+// outgrows the buffer is written in parts); the next token then begins a continuation line.
+void Formatter::placePiece(walk::Word of, std::string_view text, bool last) {
+    text = text.substr(0, std::min<std::size_t>(text.size(), 127));
+    if (of == Token::StringLit || of == Token::IncludeName) {
+        char* p = putEscaped(pending_.data(), text, false);
+        if (last) *p++ = '\'';
+        text = {pending_.data(), static_cast<std::size_t>(p - pending_.data())};
+    }
+    putText(text);
+    column_ += static_cast<int>(text.size());
 }
 
 void Formatter::sourceLineBreak(bool formFeed) {

@@ -41,7 +41,12 @@ public:
     int width() const { return width_; }
 
     // Places a token of the parser's vocabulary with its scanned text (see the head comment).
-    void place(walk::Word code, std::string_view text);
+    // `continued`: the text goes on in text pieces (a string's closing quote comes with the
+    // last one).
+    void place(walk::Word code, std::string_view text, bool continued = false);
+    // A text piece of a token of code `of`: written right after the text before it, with no
+    // space and no line break, as the source has it; `last` ends the token.
+    void placePiece(walk::Word of, std::string_view text, bool last);
     // A line-start token (formFeed false) or a form-feed token: writes the line, even if it is
     // empty; a line that ended inside a construct makes the next one a continuation line.
     void sourceLineBreak(bool formFeed);
@@ -68,7 +73,7 @@ private:
     // Room for n more characters and a line end (see putText).
     void makeRoom(std::size_t n);
     // The pending text of a token (empty for the bookkeeping tokens).
-    std::string_view tokenText(walk::Word code, std::string_view text);
+    std::string_view tokenText(walk::Word code, std::string_view text, bool continued);
 
     iopkg::IoPackage& io_;
     int file_;

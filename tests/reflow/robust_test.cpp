@@ -57,8 +57,8 @@ const BadCase badCases[] = {
      "consta:=" + repeat("(", 200) + "1" + repeat(")", 200) + ";"},
     {"text after the end of the program", "const a := 1; end end end\nbegin ;;\n",
      "consta:=1;endendendbegin;;"},
-    {"a token longer than 127 characters is cut with a diagnostic each",
-     "const " + std::string(130, 'q') + " := 1;\n", "const" + std::string(127, 'q') + ":=1;"},
+    {"a token longer than 127 characters is reported but kept whole",
+     "const " + std::string(130, 'q') + " := 1;\n", "const" + std::string(130, 'q') + ":=1;"},
 };
 
 TEST(BadInput, DiagnosticsAndTheWholeText) {

@@ -79,10 +79,11 @@ std::string_view Formatter::tokenText(walk::Word code, std::string_view text, bo
 
 void Formatter::makeRoom(std::size_t n) {
     if (length_ + n + 16 <= line_.size()) return;
-    // Cannot happen with the scanner's tokens (see line_); should it, the line is written in
-    // two pieces rather than cut.
+    // Only with text pieces (see line_): the line is written in parts rather than cut.
     io_.putPlain(file_, std::string_view(line_.data(), length_));
     length_ = 0;
+    if (diagnostics_ != nullptr && !inParts_) diagnostics_->hold();
+    inParts_ = true;
 }
 
 void Formatter::putShort(const char* from, std::size_t n) {
@@ -111,6 +112,10 @@ void Formatter::writeLine(char end) {
     line_[length_++] = end;
     io_.putString(file_, std::string_view(line_.data(), length_));
     length_ = 0;
+    if (inParts_) {
+        inParts_ = false;
+        if (diagnostics_ != nullptr) diagnostics_->release();
+    }
 }
 
 void Formatter::place(walk::Word code, std::string_view text, bool continued) {

@@ -129,8 +129,11 @@ void Formatter::place(walk::Word code, std::string_view text, bool continued) {
             s = 0;
         // A token that would cross the width begins a continuation line (unless it already
         // stands at the start of a line: an empty line would change nothing but the output).
+        // Where only comments stand since the grammar's line break, the new line is no
+        // continuation: formatted again, the comment's line would end there in the source and,
+        // at that boundary, give none either.
         if (!atLineStart_ && column_ + n + s > width_) {
-            continuation_ = true;
+            if (!boundary_) continuation_ = true;
             writeLine('\n');
             atLineStart_ = true;
             column_ = 0;

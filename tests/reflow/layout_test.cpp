@@ -147,6 +147,10 @@ const LayoutCase layoutCases[] = {
     {"a token longer than the width starts at column 0, nothing cut",
      "const c := '" + std::string(100, 'x') + "';\n",
      "const c :=\n'" + std::string(100, 'x') + "'\n    ;\n", "-n"},
+    {"a statement the width moves off a comment's line is no continuation",
+     "procedure p = begin\nx := 1;{ c\n d" + std::string(108, 'q') + "} y := 2;\nend p\n",
+     "procedure p =\n    begin\n\tx := 1;\n\t{ c\n\t d" + std::string(108, 'q') +
+         "}\n\ty := 2;\n    end p\n"},
     // Longer than a token's text holds (127 characters): written whole, as in the source.
     {"a comment of 300 characters, its text pieces back to back",
      "const a := 1;\n%" + prose(299) + "\nconst b := 2;\n",

@@ -172,15 +172,19 @@ void expectCleanAndStable(const Workspace& w, const std::string& source) {
     }
 }
 
-// A source with every construct of the language.
+// A source with every construct of the language; one with comments longer than a token's text
+// in every place (after statements, headings and "then", between statements, over lines).
 TEST(Driver, SampleTwice) {
     Workspace w;
-    const std::string path = std::string(HV_SOURCE_DIR) + "/tests/reflow/sample.hv";
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    expectCleanAndStable(w, text.str());
+    for (const char* name : {"sample.hv", "long.hv"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(HV_SOURCE_DIR) + "/tests/reflow/" + name;
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        std::ostringstream text;
+        text << in.rdbuf();
+        expectCleanAndStable(w, text.str());
+    }
 }
 
 // The generated program of the front end's benchmark.

@@ -10,7 +10,7 @@
 //     not continued. A comment may be of any length; any other token reports "Token too long"
 //     for each character past the 127th, as the compiler does, but its text is still all there;
 //   - the one source file (an include statement opens nothing) and the line number;
-//   - the 18 semantic operations (14-31) and the scanner diagnostics 10-23.
+//   - the semantic operations 14-32 and the scanner diagnostics 10-23.
 // All state is fixed in size and set up at construction; nothing is allocated per token.
 #pragma once
 

@@ -28,8 +28,30 @@ void Diagnostics::abortRun(int file) {
 void Diagnostics::scannerDiagnostic(unsigned line, std::string_view fileName,
                                     std::string_view message, bool fatal) {
     if (aborted_) return;
+    if (holding_ && !fatal) {
+        for (std::size_t i = 0; i < heldCount_; ++i) {
+            Held& h = held_[i];
+            if (h.line == line && h.message == message && h.fileName == fileName) {
+                ++h.repeats;
+                return;
+            }
+        }
+        if (heldCount_ < held_.size()) {
+            held_[heldCount_++] = Held{line, fileName, message, 1};
+            return;
+        }
+    }
+    if (fatal) release();
     writeLine(scannerFile_, line, fileName, message, {});
     if (fatal) abortRun(scannerFile_);
+}
+
+void Diagnostics::release() {
+    holding_ = false;
+    for (std::size_t i = 0; i < heldCount_; ++i)
+        for (std::uint32_t k = 0; k < held_[i].repeats; ++k)
+            writeLine(scannerFile_, held_[i].line, held_[i].fileName, held_[i].message, {});
+    heldCount_ = 0;
 }
 
 void Diagnostics::parserDiagnostic(unsigned line, std::string_view fileName,

@@ -5,9 +5,14 @@
 // when the parser machine must stop) and "aborted" (set by a fatal diagnostic), and the parser's
 // diagnostic count. A fatal scanner diagnostic aborts; a fatal parser diagnostic or the
 // hundredth one aborts. Aborting writes "*** Processing aborted" on the stream of the diagnostic
-// that caused it; after it nothing more is reported. Nothing here allocates.
+// that caused it; after it nothing more is reported. While the formatter holds a line that it
+// has had to write in parts (a token longer than its buffer), scanner diagnostics are held and
+// written after that line, so that none lands inside a line of the program. Nothing here
+// allocates.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -30,6 +35,11 @@ public:
     // The message is `message` followed by `detail` (the token display of "Syntax error at ").
     void parserDiagnostic(unsigned line, std::string_view fileName, std::string_view message,
                           std::string_view detail, bool fatal);
+    // Holds the scanner's diagnostics until release(): part of an output line is written.
+    void hold() { holding_ = true; }
+    // Writes the held diagnostics (in the order of their first occurrence, repeats together).
+    void release();
+
     // The parser machine's normal end: clears "continue".
     void stop() { continue_ = false; }
 
@@ -50,6 +60,18 @@ private:
     bool continue_ = true;
     bool aborted_ = false;
     std::uint16_t count_ = 0;
+
+    // Held diagnostics: each distinct one with its number of repeats. Should more kinds come
+    // than there is room for, the rest is written at once.
+    struct Held {
+        unsigned line = 0;
+        std::string_view fileName;
+        std::string_view message;
+        std::uint32_t repeats = 0;
+    };
+    bool holding_ = false;
+    std::array<Held, 16> held_{};
+    std::size_t heldCount_ = 0;
 };
 
 }  // namespace reflow

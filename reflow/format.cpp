@@ -50,7 +50,7 @@ bool keepsBoundary(walk::Word code) {
 
 }  // namespace
 
-std::string_view Formatter::tokenText(walk::Word code, std::string_view text) {
+std::string_view Formatter::tokenText(walk::Word code, std::string_view text, bool continued) {
     text = text.substr(0, std::min<std::size_t>(text.size(), 127));
     switch (code) {
     case Token::Ident:
@@ -67,7 +67,7 @@ std::string_view Formatter::tokenText(walk::Word code, std::string_view text) {
         char* p = pending_.data();
         *p++ = '\'';
         p = putEscaped(p, text, false);
-        *p++ = '\'';
+        if (!continued) *p++ = '\'';
         return {pending_.data(), static_cast<std::size_t>(p - pending_.data())};
     }
     default: break;
@@ -79,10 +79,11 @@ std::string_view Formatter::tokenText(walk::Word code, std::string_view text) {
 
 void Formatter::makeRoom(std::size_t n) {
     if (length_ + n + 16 <= line_.size()) return;
-    // Cannot happen with the scanner's tokens (see line_); should it, the line is written in
-    // two pieces rather than cut.
+    // Only with text pieces (see line_): the line is written in parts rather than cut.
     io_.putPlain(file_, std::string_view(line_.data(), length_));
     length_ = 0;
+    if (diagnostics_ != nullptr && !inParts_) diagnostics_->hold();
+    inParts_ = true;
 }
 
 void Formatter::putShort(const char* from, std::size_t n) {
@@ -111,10 +112,14 @@ void Formatter::writeLine(char end) {
     line_[length_++] = end;
     io_.putString(file_, std::string_view(line_.data(), length_));
     length_ = 0;
+    if (inParts_) {
+        inParts_ = false;
+        if (diagnostics_ != nullptr) diagnostics_->release();
+    }
 }
 
-void Formatter::place(walk::Word code, std::string_view text) {
-    const std::string_view t = tokenText(code, text);
+void Formatter::place(walk::Word code, std::string_view text, bool continued) {
+    const std::string_view t = tokenText(code, text, continued);
     const int n = static_cast<int>(t.size());
     if (n > 0) {
         int s = 1;
@@ -124,8 +129,11 @@ void Formatter::place(walk::Word code, std::string_view text) {
             s = 0;
         // A token that would cross the width begins a continuation line (unless it already
         // stands at the start of a line: an empty line would change nothing but the output).
+        // Where only comments stand since the grammar's line break, the new line is no
+        // continuation: formatted again, the comment's line would end there in the source and,
+        // at that boundary, give none either.
         if (!atLineStart_ && column_ + n + s > width_) {
-            continuation_ = true;
+            if (!boundary_) continuation_ = true;
             writeLine('\n');
             atLineStart_ = true;
             column_ = 0;
@@ -146,6 +154,19 @@ void Formatter::place(walk::Word code, std::string_view text) {
         last_ = code;
     }
     if (boundary_) boundary_ = keepsBoundary(code);
+}
+
+// The piece follows its token on the same output line, however long the line gets (a line that
+// outgrows the buffer is written in parts); the next token then begins a continuation line.
+void Formatter::placePiece(walk::Word of, std::string_view text, bool last) {
+    text = text.substr(0, std::min<std::size_t>(text.size(), 127));
+    if (of == Token::StringLit || of == Token::IncludeName) {
+        char* p = putEscaped(pending_.data(), text, false);
+        if (last) *p++ = '\'';
+        text = {pending_.data(), static_cast<std::size_t>(p - pending_.data())};
+    }
+    putText(text);
+    column_ += static_cast<int>(text.size());
 }
 
 void Formatter::sourceLineBreak(bool formFeed) {

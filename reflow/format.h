@@ -8,8 +8,10 @@
 //   - each line's indentation: the nesting depth in steps of 4, 4 more on a line that
 //     continues a construct, written as tabs for each full 8 columns and spaces for the rest.
 // The output line and the pending token text are fixed buffers, large enough for the longest
-// token the scanner gives (a 127-character string of quotes doubles to 256 characters) after
-// the widest indentation the width allows, so no text is ever cut. Nothing is allocated.
+// token text the scanner gives (a 127-character string of quotes doubles to 256 characters)
+// after the widest indentation the width allows, so no text is ever cut. A longer token comes
+// with text pieces that follow it on its line; a line that outgrows the buffer is written in
+// parts, the scanner's diagnostics waiting until its end. Nothing is allocated.
 #pragma once
 
 #include <array>
@@ -18,6 +20,7 @@
 #include <string_view>
 
 #include "iopkg/iopkg.h"
+#include "reflow/diagnostics.h"
 #include "reflow/tokencodes.h"
 #include "walk/program.h"
 
@@ -38,10 +41,17 @@ public:
     explicit Formatter(iopkg::IoPackage& io, int file = iopkg::stdOutput) : io_(io), file_(file) {}
 
     void setWidth(int width) { width_ = width; }
+    // The sink whose scanner diagnostics wait while a line is written in parts (none: no wait).
+    void setDiagnostics(Diagnostics* diagnostics) { diagnostics_ = diagnostics; }
     int width() const { return width_; }
 
     // Places a token of the parser's vocabulary with its scanned text (see the head comment).
-    void place(walk::Word code, std::string_view text);
+    // `continued`: the text goes on in text pieces (a string's closing quote comes with the
+    // last one).
+    void place(walk::Word code, std::string_view text, bool continued = false);
+    // A text piece of a token of code `of`: written right after the text before it, with no
+    // space and no line break, as the source has it; `last` ends the token.
+    void placePiece(walk::Word of, std::string_view text, bool last);
     // A line-start token (formFeed false) or a form-feed token: writes the line, even if it is
     // empty; a line that ended inside a construct makes the next one a continuation line.
     void sourceLineBreak(bool formFeed);
@@ -68,10 +78,12 @@ private:
     // Room for n more characters and a line end (see putText).
     void makeRoom(std::size_t n);
     // The pending text of a token (empty for the bookkeeping tokens).
-    std::string_view tokenText(walk::Word code, std::string_view text);
+    std::string_view tokenText(walk::Word code, std::string_view text, bool continued);
 
     iopkg::IoPackage& io_;
     int file_;
+    Diagnostics* diagnostics_ = nullptr;
+    bool inParts_ = false;  // part of the current line is written already
     int width_ = defaultWidth;
     int indentation_ = 0;
     int column_ = 0;

@@ -10,7 +10,9 @@ Paragrapher::Paragrapher(iopkg::IoPackage& io, int errorFile)
     : io_(io),
       diagnostics_(io, iopkg::stdOutput, errorFile),
       formatter_(io),
-      parser_(io, diagnostics_, formatter_, errorFile) {}
+      parser_(io, diagnostics_, formatter_, errorFile) {
+    formatter_.setDiagnostics(&diagnostics_);
+}
 
 int Paragrapher::run() {
     if (std::string_view(io_.name(2)).starts_with("-n"))

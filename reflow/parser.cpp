@@ -65,6 +65,9 @@ void Parser::fetch() {
             formatter_.sourceLineBreak(false);
         } else if (code == Token::FormFeed) {
             formatter_.sourceLineBreak(true);
+        } else if (code == Token::TextPiece) {
+            // The rest of the token just placed (the pieces follow it at once).
+            formatter_.placePiece(scanner_.pieceOf(), scanner_.text(), !scanner_.continued());
         } else if (code == Token::NewFile) {
             const std::string_view name = scanner_.text();
             fileNameLength_ = static_cast<std::uint8_t>(std::min(name.size(), maxText));

@@ -79,10 +79,10 @@ public:
         return current_;
     }
     // Places the current token, then fetches the next token that is not a line start, form
-    // feed or file change, handling those on the way.
+    // feed, file change or text piece, handling those on the way.
     void accept() {
         acceptedLine_ = line_;
-        formatter_.place(current_, scanner_.text());
+        formatter_.place(current_, scanner_.text(), scanner_.continued());
         fetch();
     }
     walk::Flow emit(walk::Word) { return walk::Flow::Go; }
@@ -124,7 +124,7 @@ private:
     }
     void passHidden() {
         while (hidden(current_)) {
-            formatter_.place(current_, scanner_.text());
+            formatter_.place(current_, scanner_.text(), scanner_.continued());
             fetch();
         }
     }

@@ -92,6 +92,54 @@ void Scanner::refill() {
     class_ = n > 0 ? byteClass[*cursor_] : CharClass::Nul;
 }
 
+bool Scanner::appendPast(char c) {
+    if (textLength_ == maxText) {
+        handOn();
+        carryPending_ = true;
+        carry_ = c;
+        return false;
+    }
+    text_[textLength_++] = c;
+    report(ScanDiag::TokenTooLong);
+    return true;
+}
+
+std::size_t Scanner::appendRun(const unsigned char* from, std::size_t count) {
+    const std::size_t taken = std::min(count, maxText - textLength_);
+    const std::size_t end = textLength_ + taken;
+    const std::size_t reported =
+        end > reportFrom_ ? end - std::max(reportFrom_, std::size_t{textLength_}) : 0;
+    std::memcpy(&text_[textLength_], from, taken);
+    textLength_ = static_cast<std::uint8_t>(end);
+    for (std::size_t i = 0; i < reported; ++i) report(ScanDiag::TokenTooLong);
+    return taken;
+}
+
+// The first 127 characters come as the token itself, the rest as text pieces. Only the
+// characters past the first 127 of a token that is not a comment are reported.
+void Scanner::handOn() {
+    if (continued_) {
+        code_ = Token::TextPiece;
+        return;
+    }
+    code_ = kind_;
+    continued_ = true;
+    if (kind_ != Token::Comment) reportFrom_ = 0;
+    std::copy_n(text_.begin(), maxText, head_.begin());
+}
+
+bool Scanner::resumePiece() {
+    if (carryPending_) {
+        carryPending_ = false;
+        append(carry_);  // the text is empty: it fits
+    }
+    if (runPending_) {
+        runPending_ = false;
+        if (!runOfClass(runClass_, true)) return false;
+    }
+    return true;
+}
+
 void Scanner::close() {
     if (depth_ == 0) return;
     depth_ = 0;
@@ -133,9 +181,10 @@ walk::Flow Scanner::openSource() {
 
 [[gnu::noinline]] walk::Flow Scanner::semanticRare(walk::Word op, walk::Registers& r) {
     switch (op) {
-    case ScanOp::AppendQuestionMark: append('?'); break;
-    case ScanOp::AppendSpace: append(' '); break;
-    case ScanOp::AppendEscapedChar: append(escaped(last_)); break;
+    case ScanOp::AppendQuestionMark: return append('?') ? walk::Flow::Go : walk::Flow::Suspend;
+    case ScanOp::AppendSpace: return append(' ') ? walk::Flow::Go : walk::Flow::Suspend;
+    case ScanOp::AppendEscapedChar:
+        return append(escaped(last_)) ? walk::Flow::Go : walk::Flow::Suspend;
     case ScanOp::ClearText: textLength_ = 0; break;
     case ScanOp::TestHexLetter: r.result = (last_ >= 'A' && last_ <= 'F') ? 1 : 0; break;
     case ScanOp::TestEscapeLetter:
@@ -145,7 +194,10 @@ walk::Flow Scanner::openSource() {
     case ScanOp::DigitValue: r.result = static_cast<walk::Word>(last_ - '0'); break;
     case ScanOp::ConvertInteger: {
         static constexpr unsigned bases[] = {10, 8, 16};
-        valueKind_ = r.parameter < 3 ? valueKind(text(), bases[r.parameter]) : 0;
+        // A literal longer than one token's text has the value of its first 127 characters.
+        const std::string_view digits =
+            continued_ ? std::string_view(head_.data(), maxText) : text();
+        valueKind_ = r.parameter < 3 ? valueKind(digits, bases[r.parameter]) : 0;
         break;
     }
     case ScanOp::SetValueOne: valueKind_ = 0; break;
@@ -153,6 +205,7 @@ walk::Flow Scanner::openSource() {
     case ScanOp::OpenSourceFile: return openSource();
     case ScanOp::IncludeDepth: r.result = static_cast<walk::Word>(depth_); break;
     case ScanOp::CloseSourceFile: close(); break;
+    case ScanOp::TokenKind: kind_ = r.parameter; break;
     default: break;
     }
     return walk::Flow::Go;

@@ -4,9 +4,13 @@
 //   - the current character and its class; the source is read a block at a time through the
 //     I/O package (text mode) and scanned in place. A NUL or a byte above 127 inside the text is
 //     of the illegal class, so only the real end of the file ends the input;
-//   - the token text (at most 127 characters) and the value kind of an integer literal;
+//   - the token text (at most 127 characters) and the value kind of an integer literal. A
+//     longer text is not cut: its first 127 characters come with the token, marked continued(),
+//     and the rest follows in text-piece tokens of at most 127 characters each, the last one
+//     not continued. A comment may be of any length; any other token reports "Token too long"
+//     for each character past the 127th, as the compiler does, but its text is still all there;
 //   - the one source file (an include statement opens nothing) and the line number;
-//   - the 18 semantic operations (14-31) and the scanner diagnostics 10-23.
+//   - the semantic operations 14-32 and the scanner diagnostics 10-23.
 // All state is fixed in size and set up at construction; nothing is allocated per token.
 #pragma once
 
@@ -80,6 +84,11 @@ public:
             code_ = Token::EndOfFile;
             return;
         }
+        if (continued_) {
+            if (!resumePiece()) return;  // the next piece is full already
+        } else {
+            kind_ = Token::Ident;
+        }
         if (machine_.run() != walk::Outcome::Suspended) {
             finished_ = true;
             code_ = Token::EndOfFile;
@@ -92,6 +101,10 @@ public:
     std::uint16_t value() const { return value_; }
     std::uint16_t lineNumber() const { return line_; }
     std::string_view fileName() const { return {name_.data(), nameLength_}; }
+    // The token's text goes on in the next token, a text piece.
+    bool continued() const { return continued_; }
+    // Of a text piece: the code of the token whose text it continues.
+    walk::Word pieceOf() const { return kind_; }
     // Closes the source file if it is still open (end of the run).
     void close();
 
@@ -115,6 +128,12 @@ public:
         step();
     }
     walk::Flow emit(walk::Word value) {
+        if (continued_ && value != Token::LineStart) [[unlikely]] {
+            code_ = Token::TextPiece;  // the token's last piece
+            continued_ = false;
+            reportFrom_ = maxText;
+            return walk::Flow::Suspend;
+        }
         if (value == Token::All) {
             code_ = keyword_;  // the keyword code of the word just looked up; 0: identifier
         } else if (value == Token::LineStart) {
@@ -135,22 +154,24 @@ public:
             return walk::Flow::Go;
         }
         if (op == ScanOp::CollectClass) {
-            append(static_cast<char>(last_));
-            runOfClass(r.parameter, true);
-            return walk::Flow::Go;
+            if (!append(static_cast<char>(last_))) {
+                runPending_ = true;
+                runClass_ = r.parameter;
+                return walk::Flow::Suspend;
+            }
+            return runOfClass(r.parameter, true) ? walk::Flow::Go : walk::Flow::Suspend;
         }
         if (op == ScanOp::EnterIdentifier) {
-            keyword_ = keywords.code(text_.data(), textLength_);
+            // A word too long for one token's text is no keyword.
+            keyword_ = continued_ ? 0 : keywords.code(text_.data(), textLength_);
             return walk::Flow::Go;
         }
         if (op == ScanOp::KeywordCode) {
             r.result = keyword_;
             return walk::Flow::Go;
         }
-        if (op == ScanOp::AppendChar) {
-            append(static_cast<char>(last_));
-            return walk::Flow::Go;
-        }
+        if (op == ScanOp::AppendChar)
+            return append(static_cast<char>(last_)) ? walk::Flow::Go : walk::Flow::Suspend;
         return semanticRare(op, r);
     }
     walk::Flow overflow();
@@ -159,19 +180,24 @@ public:
 private:
     static constexpr std::size_t blockSize = 65536;
 
-    void append(char c) {
-        if (textLength_ < maxText)
+    // Appends c to the text. False when the text is full: it is then handed on as a token (or
+    // piece) of its own, c waits for the next piece and the operation must suspend.
+    bool append(char c) {
+        if (textLength_ < reportFrom_) [[likely]] {
             text_[textLength_++] = c;
-        else
-            report(ScanDiag::TokenTooLong);  // the character is dropped
+            return true;
+        }
+        return appendPast(c);
     }
-    void appendRun(const unsigned char* from, std::size_t count) {
-        const std::size_t room = maxText - textLength_;
-        const std::size_t take = count < room ? count : room;
-        std::memcpy(&text_[textLength_], from, take);
-        textLength_ = static_cast<std::uint8_t>(textLength_ + take);
-        for (std::size_t i = take; i < count; ++i) report(ScanDiag::TokenTooLong);
-    }
+    bool appendPast(char c);
+    // The text is full and more is to come: hands it on (see text()).
+    void handOn();
+    // Before the machine goes on with a continued token: the character or the run that did not
+    // fit. False when the piece is full again (handed on).
+    bool resumePiece();
+    // Appends from[0, count) up to a full text, reporting "Token too long" for each character
+    // past the 127th of a token that is not a comment. Gives the number appended.
+    std::size_t appendRun(const unsigned char* from, std::size_t count);
     // Steps to the next byte; at the end of the bytes in hand reading goes on (refill).
     void step() {
         ++cursor_;
@@ -187,20 +213,41 @@ private:
     // SkipClass (collect false) and the loop of CollectClass (collect true): while the current
     // character's class is `cls` (a letter, digit, space or tab), accept it (and append it).
     // The block ends in a NUL, whose class is none of these, so a run stops there at the latest.
-    void runOfClass(walk::Word cls, bool collect) {
+    // False when the text filled up: the rest of the run is collected into the next piece.
+    bool runOfClass(walk::Word cls, bool collect) {
         while (class_ == cls) {
             const unsigned char* p = cursor_ + 1;
             while (byteClass[*p] == cls) ++p;
-            if (collect) appendRun(cursor_, static_cast<std::size_t>(p - cursor_));
+            if (collect) {
+                const std::size_t count = static_cast<std::size_t>(p - cursor_);
+                if (textLength_ + count <= reportFrom_) [[likely]] {
+                    std::memcpy(&text_[textLength_], cursor_, count);
+                    textLength_ = static_cast<std::uint8_t>(textLength_ + count);
+                } else {
+                    const std::size_t taken = appendRun(cursor_, count);
+                    if (taken < count) {
+                        if (taken > 0) {
+                            last_ = cursor_[taken - 1];
+                            lastLine_ = line_;
+                            cursor_ += taken;  // still inside the run: class_ stays
+                        }
+                        handOn();
+                        runPending_ = true;
+                        runClass_ = cls;
+                        return false;
+                    }
+                }
+            }
             last_ = p[-1];
             lastLine_ = line_;
             cursor_ = p;
             if (p != end_) {
                 class_ = byteClass[*p];
-                return;
+                return true;
             }
             refill();
         }
+        return true;
     }
     walk::Flow semanticRare(walk::Word op, walk::Registers& r);
     walk::Flow openSource();
@@ -227,6 +274,20 @@ private:
     std::uint16_t valueKind_ = 0;  // of an integer literal: 0-3, 3 too large
     walk::Word keyword_ = 0;
     bool finished_ = false;
+
+    // A text longer than one token's: the code of the token being collected (TokenKind; an
+    // identifier unless set), whether its text goes on in a further piece, the character or
+    // the run of a class that did not fit into the last piece, and the position from which
+    // appended characters report "Token too long" (127, or 0 in the pieces of a token that is
+    // not a comment). An integer literal's value is that of its first 127 characters.
+    walk::Word kind_ = Token::Ident;
+    bool continued_ = false;
+    bool carryPending_ = false;
+    char carry_ = 0;
+    bool runPending_ = false;
+    walk::Word runClass_ = 0;
+    std::size_t reportFrom_ = maxText;
+    std::array<char, maxText> head_{};
 
     // The source file.
     int file_ = 0;

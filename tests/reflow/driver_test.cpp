@@ -55,9 +55,10 @@ TEST(Driver, ScannerDiagnosticBetweenFormattedLines) {
 
 TEST(Driver, ScannerDiagnosticsKeepTheText) {
     struct Case {
-        const char* source;
-        const char* out;
+        std::string source;
+        std::string out;
     };
+    const std::string tooLong = "Line 1 of a.hv: Token too long; truncated to 127 characters\n";
     const Case cases[] = {
         {"const s := 'abc\nconst t := 1;\n",
          "Line 1 of a.hv: String literal ends at end of line\nconst s := 'abc'\nconst t := 1;\n"},
@@ -70,6 +71,13 @@ TEST(Driver, ScannerDiagnosticsKeepTheText) {
         {"const s := '';\n",
          "Line 1 of a.hv: String literal does not contain any characters\nconst s := '?';\n"},
         {"include x\n", "Line 1 of a.hv: Syntax error in include statement\ninclude x\n"},
+        // Past 127 characters: reported per character, and the value is that of the first 127.
+        {"const a := " + std::string(130, '1') + ";\n",
+         "const a :=\n" + tooLong + tooLong + tooLong +
+             "Line 1 of a.hv: Integer literal too large\n" + std::string(130, '1') + "\n    ;\n"},
+        {"const a := " + std::string(130, '0') + "1;\n", "const a :=\n" + tooLong + tooLong +
+                                                             tooLong + tooLong +
+                                                             std::string(130, '0') + "1\n    ;\n"},
     };
     Workspace w;
     for (const Case& c : cases) {
@@ -103,6 +111,20 @@ TEST(Driver, TheEndOfTheFileLosesNothing) {
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.status, 0);
     }
+}
+
+// A token longer than an output line holds is written in parts of that line; the scanner's
+// diagnostics then wait for the line's end instead of landing inside it.
+TEST(Driver, DiagnosticsNeverInsideALongLine) {
+    Workspace w;
+    const RunResult s = w.format("const s := '" + std::string(600, 'x') + "'; const t := @1;\n");
+    EXPECT_EQ(programText(s.out),
+              "const s :=\n'" + std::string(600, 'x') + "'\n    ;\nconst t := 1;\n");
+    EXPECT_EQ(diagnosticCount(s.out), 600 - 127 + 1);
+    EXPECT_EQ(s.status, 0);
+    const RunResult c = w.format("% " + std::string(700, 'z'));
+    EXPECT_EQ(c.out,
+              "% " + std::string(700, 'z') + "\nLine 1 of a.hv: Comment ends at end of file\n");
 }
 
 TEST(Driver, NestingTooDeepAbortsButWritesEveryToken) {
@@ -150,15 +172,19 @@ void expectCleanAndStable(const Workspace& w, const std::string& source) {
     }
 }
 
-// A source with every construct of the language.
+// A source with every construct of the language; one with comments longer than a token's text
+// in every place (after statements, headings and "then", between statements, over lines).
 TEST(Driver, SampleTwice) {
     Workspace w;
-    const std::string path = std::string(HV_SOURCE_DIR) + "/tests/reflow/sample.hv";
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    expectCleanAndStable(w, text.str());
+    for (const char* name : {"sample.hv", "long.hv"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(HV_SOURCE_DIR) + "/tests/reflow/" + name;
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        std::ostringstream text;
+        text << in.rdbuf();
+        expectCleanAndStable(w, text.str());
+    }
 }
 
 // The generated program of the front end's benchmark.

@@ -1,5 +1,6 @@
 // The formatter's layout: exact output for small sources, one case per rule, each also
-// formatted a second time to check that formatted text stays as it is.
+// formatted a second time to check that formatted text stays as it is (and gives the same
+// diagnostics).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +16,21 @@ struct LayoutCase {
     std::string expected;  // standard output without carriage returns
     std::string option = "";
 };
+
+// n characters of a text of words, blanks and punctuation.
+std::string prose(std::size_t n) {
+    std::string s;
+    while (s.size() < n) s += "abcd efgh.";
+    return s.substr(0, n);
+}
+
+std::string repeat(const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+}
+
+const std::string tooLong = "Line 1 of a.hv: Token too long; truncated to 127 characters\n";
 
 // Shows tabs, so that a failure says where they are.
 std::string visible(const std::string& s) {
@@ -131,6 +147,23 @@ const LayoutCase layoutCases[] = {
     {"a token longer than the width starts at column 0, nothing cut",
      "const c := '" + std::string(100, 'x') + "';\n",
      "const c :=\n'" + std::string(100, 'x') + "'\n    ;\n", "-n"},
+    {"a statement the width moves off a comment's line is no continuation",
+     "procedure p = begin\nx := 1;{ c\n d" + std::string(108, 'q') + "} y := 2;\nend p\n",
+     "procedure p =\n    begin\n\tx := 1;\n\t{ c\n\t d" + std::string(108, 'q') +
+         "}\n\ty := 2;\n    end p\n"},
+    // Longer than a token's text holds (127 characters): written whole, as in the source.
+    {"a comment of 300 characters, its text pieces back to back",
+     "const a := 1;\n%" + prose(299) + "\nconst b := 2;\n",
+     "const a := 1;\n%" + prose(299) + "\nconst b := 2;\n"},
+    {"a brace comment line of 200 characters",
+     "procedure p = begin\n{ a\n" + std::string(127, 'b') + "." + std::string(72, 'c') +
+         "\n  }\nx := 1\nend p\n",
+     "procedure p =\n    begin\n\t{ a\n" + std::string(127, 'b') + "." + std::string(72, 'c') +
+         "\n\t}\n\tx := 1\n    end p\n"},
+    {"a string of 150 characters is reported past the 127th but written whole",
+     "const s := '" + std::string(126, 'x') + "$$$'" + std::string(22, 'y') + "';\n",
+     "const s :=\n" + repeat(tooLong, 23) + "'" + std::string(126, 'x') + "$$$'" +
+         std::string(22, 'y') + "'\n    ;\n"},
 };
 
 TEST(Layout, ExactOutputAndStable) {
@@ -141,8 +174,10 @@ TEST(Layout, ExactOutputAndStable) {
         EXPECT_EQ(visible(first.out), visible(c.expected));
         EXPECT_EQ(first.err, "");
         EXPECT_EQ(first.status, 0);
-        const RunResult again = w.format(first.out, c.option);
-        EXPECT_EQ(visible(again.out), visible(first.out)) << "formatting again changed it";
+        const RunResult again = w.format(programText(first.out), c.option);
+        EXPECT_EQ(visible(programText(again.out)), visible(programText(first.out)))
+            << "formatting again changed it";
+        EXPECT_EQ(diagnosticCount(again.out), diagnosticCount(first.out));
     }
 }
 

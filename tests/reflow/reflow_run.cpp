@@ -82,6 +82,27 @@ RunResult Workspace::run(const std::vector<std::string>& arguments,
     return r;
 }
 
+std::string programText(const std::string& out) {
+    std::string text;
+    std::size_t at = 0;
+    while (at < out.size()) {
+        std::size_t end = out.find('\n', at);
+        end = end == std::string::npos ? out.size() : end + 1;
+        const std::string line = out.substr(at, end - at);
+        if (line.rfind("Line ", 0) != 0) text += line;
+        at = end;
+    }
+    return text;
+}
+
+int diagnosticCount(const std::string& out) {
+    int n = out.rfind("Line ", 0) == 0 ? 1 : 0;
+    for (std::size_t at = out.find("\nLine "); at != std::string::npos;
+         at = out.find("\nLine ", at + 1))
+        ++n;
+    return n;
+}
+
 RunResult Workspace::format(const std::string& source, const std::string& option) const {
     write("a.hv", source);
     if (option.empty()) return run({"a.hv"});

@@ -40,5 +40,9 @@ private:
 std::string withoutReturns(const std::string& text);
 // The text without blanks and line ends: what the formatter must keep.
 std::string withoutLayout(const std::string& text);
+// Standard output without the scanner's diagnostic lines: the formatted program.
+std::string programText(const std::string& out);
+// The number of the scanner's diagnostic lines in standard output.
+int diagnosticCount(const std::string& out);
 
 }  // namespace reflow::test

@@ -8,20 +8,6 @@
 namespace reflow::test {
 namespace {
 
-// Standard output without the scanner's diagnostic lines.
-std::string programText(const std::string& out) {
-    std::string text;
-    std::size_t at = 0;
-    while (at < out.size()) {
-        std::size_t end = out.find('\n', at);
-        end = end == std::string::npos ? out.size() : end + 1;
-        const std::string line = out.substr(at, end - at);
-        if (line.rfind("Line ", 0) != 0) text += line;
-        at = end;
-    }
-    return text;
-}
-
 void expectSound(const RunResult& r) {
     EXPECT_TRUE(r.status == 0 || r.status == 1) << "status " << r.status;
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
@@ -57,8 +43,18 @@ const BadCase badCases[] = {
      "consta:=" + repeat("(", 200) + "1" + repeat(")", 200) + ";"},
     {"text after the end of the program", "const a := 1; end end end\nbegin ;;\n",
      "consta:=1;endendendbegin;;"},
-    {"a token longer than 127 characters is cut with a diagnostic each",
-     "const " + std::string(130, 'q') + " := 1;\n", "const" + std::string(127, 'q') + ":=1;"},
+    {"a token longer than 127 characters is reported but kept whole",
+     "const " + std::string(130, 'q') + " := 1;\n", "const" + std::string(130, 'q') + ":=1;"},
+    {"comments of any length",
+     "% " + repeat("a,b ", 1250) + "\n{" + repeat("c", 3000) + "\n" + repeat("d}", 1) +
+         repeat("e;", 2000) + "\n",
+     "%" + repeat("a,b", 1250) + "{" + repeat("c", 3000) + "d}" + repeat("e;", 2000)},
+    {"a string of 1000 characters with escapes", "const s := '" + repeat("ab$$$'$N", 125) + "';\n",
+     "consts:='" + repeat("ab$$$'$N", 125) + "';"},
+    {"an integer literal of 300 digits with its base", "const a := " + repeat("7", 300) + "#8;\n",
+     "consta:=" + repeat("7", 300) + "#8;"},
+    {"an include name of 200 characters", "include '" + repeat("f", 200) + "'\n",
+     "include'" + repeat("f", 200) + "'"},
 };
 
 TEST(BadInput, DiagnosticsAndTheWholeText) {

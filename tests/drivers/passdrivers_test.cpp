@@ -215,14 +215,11 @@ TEST_F(PassDrivers, HvcWithTheRealLexgram) {
 }
 
 TEST_F(PassDrivers, HvpWithTheRealReflow) {
-    if (!fs::exists(bin + "/reflow")) GTEST_SKIP() << "reflow is not built";
     scratch::Env withPasses{"PATH", bin};
     scratch::writeAll(dir.path() / "a.hv", "const   limit:=10;\r\n");
     EXPECT_EQ(run(bin + "/hvp.com -n77 a.hv 2> err"), 0) << file("err");
     EXPECT_EQ(file("err"), "");
-    const std::string formatted = file("a.hv");
-    EXPECT_NE(formatted, "const   limit:=10;\r\n");
-    EXPECT_NE(formatted.find("limit"), std::string::npos) << formatted;
+    EXPECT_EQ(file("a.hv"), "const limit := 10;\r\n");
     scratch::writeAll(dir.path() / "b.hv", "const limit := ;\r\n");
     EXPECT_EQ(run(bin + "/hvp.com -n77 b.hv 2> err"), 1);
     EXPECT_EQ(file("b.hv"), "const limit := ;\r\n");

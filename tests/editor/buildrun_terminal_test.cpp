@@ -4,128 +4,23 @@
 // terminal must be left as it was found. Skipped when tmux is not installed.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "headless.h"
+#include "counterprogram.h"
+#include "editorpane.h"
 
 namespace editor {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a program without a shell; its standard output.
-std::string capture(const std::vector<std::string>& args) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipeFds[1], 1);
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) out.append(buffer, n);
-    ::close(pipeFds[0]);
-    int status;
-    ::waitpid(pid, &status, 0);
-    return out;
-}
-
-bool haveTmux() { return capture({"tmux", "-V"}).rfind("tmux", 0) == 0; }
-
-// One tmux server of its own with one 80x25 pane.
-class Pane {
-public:
-    Pane(const std::string& command, const std::string& directory)
-        : socket_("wenbuild" + std::to_string(::getpid()) + "-" + std::to_string(panes_++)) {
-        capture({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "w", "-x",
-                 "80", "-y", "25", "-c", directory, command});
-    }
-    ~Pane() { capture({"tmux", "-L", socket_, "kill-server"}); }
-
-    void keys(const std::vector<std::string>& keys) {
-        std::vector<std::string> args = {"tmux", "-L", socket_, "send-keys", "-t", "w"};
-        args.insert(args.end(), keys.begin(), keys.end());
-        capture(args);
-    }
-    std::vector<std::string> rows() {
-        std::vector<std::string> out;
-        const std::string text = capture({"tmux", "-L", socket_, "capture-pane", "-p", "-t", "w"});
-        for (std::size_t start = 0; start < text.size();) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            std::string row = text.substr(start, end - start);
-            while (!row.empty() && row.back() == ' ') row.pop_back();
-            out.push_back(row);
-            start = end + 1;
-        }
-        out.resize(25);
-        return out;
-    }
-    std::string text() {
-        std::string all;
-        for (const auto& r : rows()) all += r + "\n";
-        return all;
-    }
-    template <typename P>
-    bool waitFor(P predicate) {
-        for (int i = 0; i < 100; ++i) {
-            if (predicate(rows())) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    bool waitForText(const std::string& needle) {
-        return waitFor([&](const std::vector<std::string>& r) {
-            for (const auto& row : r)
-                if (row.find(needle) != std::string::npos) return true;
-            return false;
-        });
-    }
-
-private:
-    static inline int panes_ = 0;
-    std::string socket_;
-};
-
-bool restored(const std::string& pane) {
-    return pane.find("EXITED 0") != std::string::npos &&
-           pane.find(" icanon") != std::string::npos && pane.find(" echo ") != std::string::npos;
-}
-
-// A program with a syntax error on line 12 ("+ ;").
-const char* const counterProgram =
-    "{ A counter that stops at its limit. }\r\n"
-    "const limit := 10;\r\n"
-    "\r\n"
-    "var counter : module\r\n"
-    "    exports (step);\r\n"
-    "\r\n"
-    "    var total : signedint := 0;\r\n"
-    "\r\n"
-    "    procedure step =\r\n"
-    "    begin\r\n"
-    "        if total < limit then\r\n"
-    "            total := total + ;\r\n"
-    "        end if;\r\n"
-    "    end step;\r\n"
-    "end counter;\r\n";
+using testing::counterProgram;
+using testing::haveTmux;
+using testing::Pane;
+using testing::restored;
 
 class BuildRunTerminal : public ::testing::TestWithParam<std::string> {
 protected:
@@ -134,10 +29,7 @@ protected:
         tree.write("counter.hv", counterProgram);
     }
     std::string command(const std::string& arguments) {
-        return "env HVDRIVES=" + tree.root() +
-               "/drives TERM=xterm-256color PATH=" + testing::binDirectory() + ":/usr/bin:/bin " +
-               testing::binDirectory() + "/" + GetParam() + " " + arguments +
-               "; echo EXITED $?; stty -a; echo STTY-DONE; sleep 60";
+        return testing::paneCommand(tree, GetParam(), arguments);
     }
     static auto rowIs(int row, std::string text) {
         return [row, text](const std::vector<std::string>& r) { return r[row] == text; };

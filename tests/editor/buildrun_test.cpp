@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "counterprogram.h"
 #include "headless.h"
 
 namespace editor {
@@ -317,23 +318,7 @@ TEST(BuildCommands, MessagesFileAtStartUp) {
     EXPECT_EQ(missing.marker(0), "\u25BA");
 }
 
-// A program with a syntax error on line 12 ("+ ;").
-const std::string counterProgram =
-    "{ A counter that stops at its limit. }\r\n"
-    "const limit := 10;\r\n"
-    "\r\n"
-    "var counter : module\r\n"
-    "    exports (step);\r\n"
-    "\r\n"
-    "    var total : signedint := 0;\r\n"
-    "\r\n"
-    "    procedure step =\r\n"
-    "    begin\r\n"
-    "        if total < limit then\r\n"
-    "            total := total + ;\r\n"
-    "        end if;\r\n"
-    "    end step;\r\n"
-    "end counter;\r\n";
+using testing::counterProgram;
 
 TEST(RealStandIns, CompileAndStepToTheError) {
     DriveTree tree;

@@ -10,24 +10,11 @@
 #include <vector>
 
 #include "editor/commands.h"
+#include "inprocess.h"
 #include "platform/bios/keys.h"
 
 namespace editor {
 namespace {
-
-struct OutOfKeys {};
-
-class ScriptBackend : public bios::Backend {
-public:
-    std::deque<bios::KeyWord> keys;
-    bios::KeyWord waitKey(const bios::TextScreen&) override {
-        if (keys.empty()) throw OutOfKeys{};
-        const bios::KeyWord k = keys.front();
-        keys.pop_front();
-        return k;
-    }
-    bool keyWaiting() override { return false; }
-};
 
 // Keys: each character is its key; "\x01U" "\x01D" "\x01L" "\x01R" are the arrows, "\x01" "1"
 // F1, "\x01" "3" F3, "\x01" "c" Alt-C.
@@ -51,33 +38,11 @@ std::deque<bios::KeyWord> keysFor(const std::string& script) {
     return out;
 }
 
-class CommandLanguage : public ::testing::Test {
+class CommandLanguage : public testing::InProcessEditor {
 protected:
-    ScriptBackend backend;
-    Editor ed{backend, buildSettings("c:\\varisk", {})};
+    void lines(int n, int current) { load(numberedLines(n), current); }
 
-    void SetUp() override {
-        ed.terminal.initTerminal();
-        ed.window.startScreen();
-    }
-
-    void lines(int n, int current) {
-        LineRecord* where = &ed.store.header;
-        for (int i = 1; i <= n; ++i) {
-            LineRecord* r = ed.store.newLine();
-            ed.store.setText(r, "line " + std::to_string(i));
-            ed.store.insertAfter(where, r);
-            where = r;
-        }
-        ed.store.gotoLine(current);
-        ed.window.updateWindow();
-    }
-
-    std::string row(int r) {
-        std::string s;
-        for (int c = 0; c < 80; ++c) s.push_back(static_cast<char>(ed.bios.screen().charAt(r, c)));
-        return s;
-    }
+    std::string row(int r) { return screenRow(r); }
 };
 
 TEST_F(CommandLanguage, ReadCommandModes) {

@@ -14,25 +14,14 @@
 
 #include "editor/commands.h"
 #include "editor/errorlist.h"
+#include "inprocess.h"
 #include "platform/bios/keys.h"
 #include "tests/platform/dos/scratch.h"
 
 namespace editor {
 namespace {
 
-struct OutOfKeys {};
-
-class ScriptBackend : public bios::Backend {
-public:
-    std::deque<bios::KeyWord> keys;
-    bios::KeyWord waitKey(const bios::TextScreen&) override {
-        if (keys.empty()) throw OutOfKeys{};
-        const bios::KeyWord k = keys.front();
-        keys.pop_front();
-        return k;
-    }
-    bool keyWaiting() override { return false; }
-};
+using testing::OutOfKeys;
 
 const std::string work = "c:\\varisk\\tmp\\wn000.hv";  // the work source of wn000
 const std::string blanks(errorlist::padLength, ' ');
@@ -42,33 +31,22 @@ std::string pad(const std::string& s) { return s.size() < errorlist::padLength ?
 
 using Attached = std::vector<std::pair<int, std::string>>;  // line number, message, in order
 
-class ErrorList : public ::testing::Test {
+class ErrorList : public testing::InProcessEditor {
 protected:
-    ScriptBackend backend;
-    Editor ed{backend, buildSettings("c:\\varisk", {})};
     scratch::Directory dir;
 
     void SetUp() override {
-        ed.terminal.initTerminal();
-        ed.window.startScreen();
+        InProcessEditor::SetUp();
         ed.fileName = "prog.hv";
     }
 
     // `n` lines "line k", except those given; line `current` current.
     void text(int n, int current, const std::vector<std::pair<int, std::string>>& special = {}) {
+        std::vector<std::string> texts = numberedLines(n);
+        for (const auto& [k, s] : special)
+            if (k >= 1 && k <= n) texts[k - 1] = s;
         ed.window.resetWindow();
-        LineRecord* where = &ed.store.header;
-        for (int i = 1; i <= n; ++i) {
-            std::string t = "line " + std::to_string(i);
-            for (const auto& [k, s] : special)
-                if (k == i) t = s;
-            LineRecord* r = ed.store.newLine();
-            ed.store.setText(r, t);
-            ed.store.insertAfter(where, r);
-            where = r;
-        }
-        ed.store.gotoLine(current);
-        ed.window.updateWindow();
+        load(texts, current);
     }
 
     // The standard text: 30 lines, line 5 includes %io, line 9 includes lib\util.hv.
@@ -92,8 +70,7 @@ protected:
     }
 
     std::string row(int r) {
-        std::string s;
-        for (int c = 0; c < 80; ++c) s.push_back(static_cast<char>(ed.bios.screen().charAt(r, c)));
+        std::string s = screenRow(r);
         while (!s.empty() && s.back() == ' ') s.pop_back();
         return s;
     }

@@ -3,13 +3,9 @@
 // pane and the written file are read back. Skipped when tmux is not installed.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "headless.h"
-#include "tmuxpane.h"
+#include "editorpane.h"
 
 namespace editor {
 namespace {
@@ -27,12 +23,7 @@ protected:
         if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
         tree.write("b.hv", "alpha\r\nbeta\r\ngamma\r\n");
     }
-    std::string command() {
-        return "env HVDRIVES=" + tree.root() +
-               "/drives TERM=xterm-256color PATH=" + testing::binDirectory() + ":/usr/bin:/bin " +
-               testing::binDirectory() + "/" + GetParam() +
-               " b.hv; echo EXITED $?; stty -a; echo STTY-DONE; sleep 60";
-    }
+    std::string command() { return testing::paneCommand(tree, GetParam(), "b.hv"); }
     // Writes the text and quits; the file as written.
     std::string writeAndQuit(Pane& pane) {
         pane.keys({":w", "Enter"});

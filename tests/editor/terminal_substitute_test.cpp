@@ -5,15 +5,13 @@
 
 #include <fstream>
 #include <string>
-#include <vector>
 
-#include "headless.h"
-#include "tmux_rig_subst.h"
+#include "editorpane.h"
 
 namespace editor {
 namespace {
 
-using testing::TmuxPane;
+using testing::Pane;
 
 const std::string current = "\u25BA ";
 const std::string border = "\u2588 ";
@@ -31,16 +29,13 @@ protected:
         for (int i = 1; i <= 5; ++i) out << "line " << i << " banana\r\n";
     }
     std::string command(const std::string& program) {
-        return "env HVDRIVES=" + tree.root() +
-               "/drives TERM=xterm-256color PATH=" + testing::binDirectory() + ":/usr/bin:/bin " +
-               testing::binDirectory() + "/" + program +
-               " b.hv; echo EXITED $?; stty -a; echo STTY-DONE; sleep 60";
+        return testing::paneCommand(tree, program, "b.hv");
     }
     testing::DriveTree tree;
 };
 
 TEST_P(RealTerminalSubstitute, SubstitutesAndShowsTheLines) {
-    TmuxPane pane(command(GetParam()), tree.work());
+    Pane pane(command(GetParam()), tree.work());
     ASSERT_TRUE(pane.waitForText("b.hv : 5 lines")) << pane.text();
 
     pane.keys({":3s/a/o/g", "Enter"});

@@ -4,18 +4,11 @@
 // Skipped when tmux is not installed.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "headless.h"
-#include "tmuxpane.h"
+#include "editorpane.h"
 
 namespace editor {
 namespace {
@@ -33,10 +26,7 @@ protected:
         for (int i = 1; i <= 60; ++i) out << "line " << i << "\r\n";
     }
     std::string command(const std::string& program) {
-        return "env HVDRIVES=" + tree.root() +
-               "/drives TERM=xterm-256color PATH=" + testing::binDirectory() + ":/usr/bin:/bin " +
-               testing::binDirectory() + "/" + program +
-               " b.hv; echo EXITED $?; stty -a; echo STTY-DONE; sleep 60";
+        return testing::paneCommand(tree, program, "b.hv");
     }
     testing::DriveTree tree;
 };

@@ -11,6 +11,7 @@
 
 #include "editor/commands.h"
 #include "headless.h"
+#include "inprocess.h"
 #include "platform/bios/keyscript.h"
 
 namespace editor {
@@ -209,38 +210,12 @@ TEST(TextCommands, RedrawDuringAnEdit) {
     }
 }
 
-struct OutOfKeys {};
-
-class ScriptBackend : public bios::Backend {
-public:
-    std::deque<bios::KeyWord> keys;
-    bios::KeyWord waitKey(const bios::TextScreen&) override {
-        if (keys.empty()) throw OutOfKeys{};
-        const bios::KeyWord k = keys.front();
-        keys.pop_front();
-        return k;
-    }
-    bool keyWaiting() override { return false; }
-};
-
 // Three lines "one", "two", "three" on line 1; `allocations` more allocations succeed.
-class NoRoom : public ::testing::Test {
+class NoRoom : public testing::InProcessEditor {
 protected:
-    ScriptBackend backend;
-    Editor ed{backend, buildSettings("c:\\varisk", {})};
-
     void SetUp() override {
-        ed.terminal.initTerminal();
-        ed.window.startScreen();
-        LineRecord* where = &ed.store.header;
-        for (const std::string& t : abc) {
-            LineRecord* r = ed.store.newLine();
-            ed.store.setText(r, t);
-            ed.store.insertAfter(where, r);
-            where = r;
-        }
-        ed.store.gotoLine(1);
-        ed.window.updateWindow();
+        InProcessEditor::SetUp();
+        load(abc, 1);
     }
     // Runs one command on lines first..last with the keys it reads.
     void command(void (Editor::*handler)(), std::int32_t first, std::int32_t last, long allocations,

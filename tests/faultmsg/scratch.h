@@ -1,43 +1,27 @@
-// A scratch directory for one test, removed afterwards, with whole-file read and write.
+// A scratch directory for one test, removed afterwards, with whole-file read and write by
+// name; and control characters shown for failure messages.
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/platform/dos/scratch.h"
 
 namespace faultmsg_test {
 
 class ScratchDir {
 public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "faultmsg-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string file(const std::string& name) const { return dir_ / name; }
 
     std::string write(const std::string& name, const std::string& contents) const {
         const std::string path = file(name);
-        std::ofstream(path, std::ios::binary) << contents;
+        scratch::writeAll(path, contents);
         return path;
     }
 
-    std::string read(const std::string& name) const {
-        std::ifstream in(file(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string read(const std::string& name) const { return scratch::readAll(file(name)); }
 
 private:
-    std::filesystem::path path_;
+    scratch::Directory dir_;
 };
 
 // Shows control characters of a test input so a failing case can be read.

@@ -1,17 +1,13 @@
 // The identifier table: keywords at start, hash and probe, case, limits, and its file.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "iopkg/iopkg.h"
 #include "lexgram/idtable.h"
 #include "lexgram/tokens.h"
+#include "tests/platform/dos/scratch.h"
 
 namespace lexgram {
 namespace {
@@ -160,9 +156,8 @@ TEST(IdentifierTable, PoolLimit) {
 }
 
 TEST(IdentifierTable, FileHas1201LinesOneSlotEach) {
-    char dir[] = "/tmp/idtable-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/ids.txt";
+    const scratch::Directory dir;
+    const std::string path = dir / "ids.txt";
     IdentifierTable t;
     t.enter("Count");
     t.enter("count");
@@ -173,11 +168,7 @@ TEST(IdentifierTable, FileHas1201LinesOneSlotEach) {
         t.write(io, f);
         io.close(f);
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    const std::string text = s.str();
-    std::filesystem::remove_all(dir);
+    const std::string text = scratch::readAll(path);
 
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -10,9 +10,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +21,7 @@
 #include "lexgram/idtable.h"
 #include "lexgram/scanner.h"
 #include "lexgram/tokens.h"
+#include "tests/platform/dos/scratch.h"
 
 namespace lexgram::testing {
 
@@ -30,30 +29,15 @@ namespace lexgram::testing {
 // are short relative names.
 class ScratchDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/lexscan-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
     static void write(const std::string& name, const std::string& bytes) {
         std::filesystem::path p(name);
         if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
         std::ofstream(name, std::ios::binary) << bytes;
     }
-    static std::string read(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string read(const std::string& name) { return scratch::readAll(name); }
 
-    std::filesystem::path dir_, old_;
+    scratch::Directory dir_;
+    scratch::WorkingDirectory inside_{dir_.path()};
 };
 
 inline std::string escapedText(std::string_view text) {

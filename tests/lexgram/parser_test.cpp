@@ -205,7 +205,7 @@ const StreamCase statementCases[] = {
     {"p", "Ident(p) LineMark(1)"},
     {"p()", "Ident(p) Subscript EndSubscript LineMark(1)"},
     {"p(all)", "Ident(p) Subscript All EndExpression EndSubscript LineMark(1)"},
-    {"c.new(x)", "New Ident(c) Ident(x) LineMark(1)"},
+    {"c.new(x)", "New(c) Ident(x) LineMark(1)"},
     {"c.free(x.y)", "Free Ident(c) Ident(x) Field Ident(y) LineMark(1)"},
     {"r.f(1).g := r.size",
      "Ident(r) Field Ident(f) Subscript Integer(0:1) EndExpression EndSubscript Field Ident(g)"
@@ -387,6 +387,56 @@ TEST(ParserStream, HeadingBytesExactly) {
         EXPECT_EQ(r.status, 0) << c.source << "\n" << r.out;
         EXPECT_EQ(r.tokens, head + expectedBytes(c.bytes, r.identifiers)) << c.source << "\n"
                                                                           << r.dump;
+    }
+}
+
+// The bytes of a choice of rules, exactly: operands, their order and the line marks. A row
+// marked as a statement stands inside "procedure p = begin ... end p" on one line, and its
+// bytes are those between the procedure's Begin mark and its End.
+struct RuleBytesCase {
+    bool statement;
+    const char* source;
+    const char* bytes;  // as in headingCases
+};
+
+const RuleBytesCase ruleBytesCases[] = {
+    // a collection's new: the slot straight after OutNew; free writes OutIdent and the slot
+    {true, "c.new(x)", "65 {c} 00 {x} C9 0100"},
+    {true, "c.new(x.f)", "65 {c} 00 {x} 46 00 {f} C9 0100"},
+    {true, "c.free(x)", "48 00 {c} 00 {x} C9 0100"},
+    {false, "const c := 5", "28 00 {c} 02 00 0500 33 C9 0100 CA"},
+    {false, "type s = -5 .. n", "8D 00 {s} 88 02 00 0500 60 33 00 {n} 33 C9 0100 CA"},
+    {false, "type d = x.y .. 5", "8D 00 {d} 88 00 {x} 46 00 {y} 33 02 00 0500 33 C9 0100 CA"},
+    {false, "type p = ^t", "8D 00 {p} 73 00 {t} C9 0100 CA"},
+    {false, "type r = record\nvar a : char\nend record",
+     "8D 00 {r} 78 C9 0200 91 00 {a} 23 C9 0300 3E C9 0300 CA"},
+    {false, "function f returns r : char = external",
+     "49 00 {f} 01 01 'f' 7B 00 {r} 23 C9 0100 44 C9 0100 CA"},
+    {false, "procedure p = imports (var g) begin end p",
+     "76 00 {p} 01 01 'p' C9 0100 4E 91 00 {g} 36 C9 0100 1D C9 0100 2F 34 00 {p} C9 0100 CA"},
+    {true, "x := a + b * c", "00 {x} 1B 00 {a} 00 {b} 00 {c} 64 14 33 C9 0100"},
+    {true, "x := not a = b", "00 {x} 1B 00 {a} 52 00 {b} 41 67 33 C9 0100"},
+    {true, "r.f := 'ab'", "00 {r} 46 00 {f} 1B 04 02 'ab' 33 C9 0100"},
+    {true, "exit when $a", "42 93 03 61 33 C9 0100"},
+};
+
+TEST(ParserStream, RuleBytesExactly) {
+    const std::string head = std::string(
+        "\xC8\x04"
+        "a.hv"
+        "\xC9\x01\x00",
+        9);
+    for (const RuleBytesCase& c : ruleBytesCases) {
+        const std::string source =
+            c.statement ? std::string("procedure p = begin ") + c.source + " end p" : c.source;
+        const std::string bytes = c.statement
+                                      ? std::string("76 00 {p} 01 01 'p' C9 0100 1D C9 0100 ") +
+                                            c.bytes + " 2F 34 00 {p} C9 0100 CA"
+                                      : c.bytes;
+        Workspace w;
+        RunResult r = w.runSource(source);
+        EXPECT_EQ(r.status, 0) << source << "\n" << r.out;
+        EXPECT_EQ(r.tokens, head + expectedBytes(bytes, r.identifiers)) << source << "\n" << r.dump;
     }
 }
 

@@ -51,6 +51,7 @@ std::string dumpTokens(const std::string& stream, const std::vector<std::string>
         case OutToken::OutIdent:
         case OutToken::OutModule:
         case OutToken::OutMonitor:
+        case OutToken::OutNew:
             if ((ok = word(w)))
                 out +=
                     "(" +

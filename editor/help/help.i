@@ -33,8 +33,8 @@ saved; "?can't write file" stops them), then run their program.
            A compile that fails with no message: "?compile failed, status N";
            one that cannot start: "?can't start hvc". "Done" and "(not
            serious)" mean a program was built (never with this hvc).
-  :C word  compile with another command from now on (:C hvc -t); :C . hvc
-  P        reformat the text with hvp (reflow, 77 columns): the new text
+  :C word  another compile command from now on (:C hvc -t); :C . back to hvc
+  P        reformat the text with hvp (it runs reflow -n77): the new text
            replaces it ("Done", same line number). With errors ("2 errors
            detected"), "?reformat failed, status N" or "?can't start hvp"
            the text stays as it was.       :P word, :P .   as for C

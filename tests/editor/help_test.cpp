@@ -234,6 +234,16 @@ TEST(Help, ShippedFiles) {
             lines.push_back(line);
         }
         EXPECT_LE(lines.size(), 1000u) << c.name;
+        // Each pager page of 24 lines starts with its title, "page N of M" at its right end,
+        // and the pages count up to M.
+        const std::size_t pages = (lines.size() + 23) / 24;
+        for (std::size_t page = 0; page < pages; ++page) {
+            const std::string& title = lines[page * 24];
+            const std::string number =
+                "page " + std::to_string(page + 1) + " of " + std::to_string(pages);
+            EXPECT_TRUE(title.ends_with(number)) << c.name << " line " << page * 24 + 1 << ": "
+                                                 << title << " (expected " << number << ")";
+        }
         for (std::size_t i = 0; i < lines.size(); ++i) {
             EXPECT_LE(lines[i].size(), 79u) << c.name << " line " << i + 1;
             for (const char ch : lines[i])

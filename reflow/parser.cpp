@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "iopkg/escapedform.h"
 #include "reflow/keywords.h"
 
 namespace reflow {
@@ -26,10 +27,10 @@ std::string_view tokenDisplay(walk::Word code, std::string_view text, char* out)
     *p++ = '"';
     if (code == Token::CharLit) {
         *p++ = '$';
-        p = putEscaped(p, text, true);
+        p = iopkg::putEscaped(p, text, true);
     } else if (code == Token::StringLit) {
         *p++ = '\'';
-        p = putEscaped(p, text, false);
+        p = iopkg::putEscaped(p, text, false);
         *p++ = '\'';
     } else if (code == Token::IntLit) {
         text = text.substr(0, std::min(text.find('#'), text.size()));

@@ -1,6 +1,7 @@
-// The escaped form in which the pass programs write the text of character and string literals:
-// NUL "$E", line feed "$N", form feed "$F", "$" "$$", quote "$'", and in a character literal
-// also space "$S" and tab "$T". Inline, for the writers that put every literal through it.
+// The escaped form of the text of character and string literals: NUL "$E", line feed "$N", form
+// feed "$F", "$" "$$", quote "$'", and in a character literal also space "$S" and tab "$T". The
+// letters the scanners read after "$" and the writer of the pass programs. Inline, for the hot
+// loops that put every literal through them.
 #pragma once
 
 #include <string_view>
@@ -29,6 +30,19 @@ inline char* putEscaped(char* p, std::string_view text, bool charLiteral) {
         }
     }
     return p;
+}
+
+// The character that escape letter `letter` stands for ("E" NUL, "F" form feed, "N" line feed,
+// "S" space, "T" tab); "?" for any other.
+inline constexpr char escapedCharacter(unsigned char letter) {
+    switch (letter) {
+    case 'E': return '\0';
+    case 'F': return '\f';
+    case 'N': return '\n';
+    case 'S': return ' ';
+    case 'T': return '\t';
+    default: return '?';
+    }
 }
 
 }  // namespace iopkg

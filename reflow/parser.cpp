@@ -11,16 +11,6 @@
 
 namespace reflow {
 
-std::string_view parserMessage(walk::Word code) {
-    switch (code) {
-    case ParserDiag::SyntaxError: return "Syntax error at ";
-    case ParserDiag::UnexpectedEnd: return "Syntax error (unexpected end of file)";
-    case ParserDiag::Extraneous: return "Syntax error (extraneous program text)";
-    case ParserDiag::NestingTooDeep: return "Nesting too deep";
-    default: return {};
-    }
-}
-
 std::string_view tokenDisplay(walk::Word code, std::string_view text, char* out) {
     text = text.substr(0, std::min(text.size(), Parser::maxText));
     char* p = out;

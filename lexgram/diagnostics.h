@@ -55,8 +55,6 @@ private:
         continue_ = false;
         if (output_ != nullptr) output_->stop();
     }
-    void writeLine(unsigned line, std::string_view fileName, std::string_view message,
-                   std::string_view detail);
 
     iopkg::IoPackage& io_;
     int file_;

@@ -1,48 +1,10 @@
 // The parser's host side: diagnostics and the token display, line marks, placeholders, the run.
 #include "lexgram/parser.h"
 
+#include "iopkg/escapedform.h"
 #include "lexgram/tokens.h"
 
 namespace lexgram {
-
-std::string_view parserMessage(walk::Word code) {
-    switch (code) {
-    case ParserDiag::SyntaxError: return "Syntax error at ";
-    case ParserDiag::UnexpectedEnd: return "Syntax error (unexpected end of file)";
-    case ParserDiag::Extraneous: return "Syntax error (extraneous program text)";
-    case ParserDiag::NestingTooDeep: return "Nesting too deep";
-    default: return {};
-    }
-}
-
-namespace {
-
-// Escaped form, character by character: NUL $E, line feed $N, form feed $F, "$" $$, quote $';
-// in a character literal also space $S and tab $T.
-char* putEscaped(char* p, std::string_view text, bool charLiteral) {
-    for (char c : text) {
-        const char* escape = nullptr;
-        switch (c) {
-        case '\0': escape = "$E"; break;
-        case '\n': escape = "$N"; break;
-        case '\f': escape = "$F"; break;
-        case '$': escape = "$$"; break;
-        case '\'': escape = "$'"; break;
-        case ' ': escape = charLiteral ? "$S" : nullptr; break;
-        case '\t': escape = charLiteral ? "$T" : nullptr; break;
-        default: break;
-        }
-        if (escape) {
-            *p++ = escape[0];
-            *p++ = escape[1];
-        } else {
-            *p++ = c;
-        }
-    }
-    return p;
-}
-
-}  // namespace
 
 std::string_view tokenDisplay(walk::Word code, std::string_view text, char* out) {
     if (text.size() > Parser::maxText) text = text.substr(0, Parser::maxText);
@@ -50,10 +12,10 @@ std::string_view tokenDisplay(walk::Word code, std::string_view text, char* out)
     *p++ = '"';
     if (code == Token::CharLit) {
         *p++ = '$';
-        p = putEscaped(p, text, true);
+        p = iopkg::putEscaped(p, text, true);
     } else if (code == Token::StringLit) {
         *p++ = '\'';
-        p = putEscaped(p, text, false);
+        p = iopkg::putEscaped(p, text, false);
         *p++ = '\'';
     } else if (code <= tokens::lastKeyword) {  // identifier, integer, keyword: as scanned
         for (char c : text) *p++ = c;

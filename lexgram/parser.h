@@ -25,19 +25,13 @@
 #include "lexgram/tokencodes.h"
 #include "lexgram/tokenstream.h"
 #include "walk/machine.h"
+#include "walk/parserdiag.h"
 
 namespace lexgram {
 
-// Parser diagnostic codes.
-namespace ParserDiag {
-inline constexpr walk::Word SyntaxError = 1;      // "Syntax error at " + the token display
-inline constexpr walk::Word UnexpectedEnd = 2;    // "Syntax error (unexpected end of file)"
-inline constexpr walk::Word Extraneous = 3;       // "Syntax error (extraneous program text)"
-inline constexpr walk::Word NestingTooDeep = 10;  // fatal
-}  // namespace ParserDiag
-
-// Message text of parser diagnostic 1, 2, 3 or 10 (empty for any other code).
-std::string_view parserMessage(walk::Word code);
+// Parser diagnostic codes and their messages, as every parser host of the table machine has them.
+namespace ParserDiag = walk::ParserDiag;
+using walk::parserMessage;
 
 // The display of a token in "Syntax error at ": the spelling in double quotes. Identifiers,
 // integers and keywords show their text as scanned, a character literal "$" and its text in

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "lexgram/samefile.h"
+#include "platform/dos/files.h"
 
 namespace lexgram {
 
@@ -38,8 +38,9 @@ void Pass::refuseClashingOutputs() const {
     const std::string source = parser_.scanner().mainFileName();
     const std::string& tokens = io_.name(tokenFile);
     const std::string& identifiers = io_.name(identifierFile);
-    if (sameFile(tokens, source)) throw iopkg::IoError(tokens, "unable to open file");
-    if (sameFile(identifiers, source) || sameFile(identifiers, tokens))
+    constexpr dos::SameFileRule outputs = dos::SameFileRule::outputs;
+    if (dos::sameFile(tokens, source, outputs)) throw iopkg::IoError(tokens, "unable to open file");
+    if (dos::sameFile(identifiers, source, outputs) || dos::sameFile(identifiers, tokens, outputs))
         throw iopkg::IoError(identifiers, "unable to open file");
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "iopkg/escapedform.h"
 #include "iopkg/iopkg.h"
 #include "lexgram/charclass.h"
 #include "lexgram/convertinteger.h"
@@ -120,11 +121,13 @@ public:
             runOfClass(r.parameter, true);
             break;
         case ScanOp::AppendQuestionMark: append('?'); break;
-        case ScanOp::AppendEscapedChar: append(escaped(last_)); break;
+        case ScanOp::AppendEscapedChar: append(iopkg::escapedCharacter(last_)); break;
         case ScanOp::ClearText: textLength_ = 0; break;
         case ScanOp::SkipClass: runOfClass(r.parameter, false); break;
         case ScanOp::TestHexLetter: r.result = (last_ >= 'A' && last_ <= 'F') ? 1 : 0; break;
-        case ScanOp::TestEscapeLetter: r.result = escaped(last_) != '?' ? 1 : 0; break;
+        case ScanOp::TestEscapeLetter:
+            r.result = iopkg::escapedCharacter(last_) != '?' ? 1 : 0;
+            break;
         case ScanOp::DigitValue: r.result = static_cast<walk::Word>(last_ - '0'); break;
         case ScanOp::EnterIdentifier: return lookUpIdentifier();
         case ScanOp::KeywordCode: r.result = keyword_; break;
@@ -190,18 +193,6 @@ private:
             text_[textLength_++] = c;
         else
             report(ScanDiag::TokenTooLong);  // the character is dropped
-    }
-    // The character that escape letter c stands for ("E" NUL, "F" form feed, "N" line feed,
-    // "S" space, "T" tab); "?" for any other.
-    static constexpr char escaped(unsigned char c) {
-        switch (c) {
-        case 'E': return '\0';
-        case 'F': return '\f';
-        case 'N': return '\n';
-        case 'S': return ' ';
-        case 'T': return '\t';
-        default: return '?';
-        }
     }
     // ConvertInteger: the text in the base that parameter selects (0 decimal, 1 octal, 2
     // hexadecimal); 3 makes the value 1.

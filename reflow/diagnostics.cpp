@@ -1,23 +1,9 @@
 // The diagnostics sink: line format, run flags, parser count.
 #include "reflow/diagnostics.h"
 
-#include <charconv>
+#include "iopkg/diagnosticline.h"
 
 namespace reflow {
-
-void Diagnostics::writeLine(int file, unsigned line, std::string_view fileName,
-                            std::string_view message, std::string_view detail) {
-    char number[16];
-    const auto end = std::to_chars(number, number + sizeof number, line).ptr;
-    io_.putString(file, "Line ");
-    io_.putString(file, std::string_view(number, static_cast<std::size_t>(end - number)));
-    io_.putString(file, " of ");
-    io_.putString(file, fileName);
-    io_.putString(file, ": ");
-    io_.putString(file, message);
-    io_.putString(file, detail);
-    io_.putChar(file, '\n');
-}
 
 void Diagnostics::abortRun(int file) {
     io_.putString(file, "*** Processing aborted\n");
@@ -42,7 +28,7 @@ void Diagnostics::scannerDiagnostic(unsigned line, std::string_view fileName,
         }
     }
     if (fatal) release();
-    writeLine(scannerFile_, line, fileName, message, {});
+    iopkg::writeDiagnosticLine(io_, scannerFile_, line, fileName, message);
     if (fatal) abortRun(scannerFile_);
 }
 
@@ -50,14 +36,15 @@ void Diagnostics::release() {
     holding_ = false;
     for (std::size_t i = 0; i < heldCount_; ++i)
         for (std::uint32_t k = 0; k < held_[i].repeats; ++k)
-            writeLine(scannerFile_, held_[i].line, held_[i].fileName, held_[i].message, {});
+            iopkg::writeDiagnosticLine(io_, scannerFile_, held_[i].line, held_[i].fileName,
+                                       held_[i].message);
     heldCount_ = 0;
 }
 
 void Diagnostics::parserDiagnostic(unsigned line, std::string_view fileName,
                                    std::string_view message, std::string_view detail, bool fatal) {
     if (aborted_) return;
-    writeLine(parserFile_, line, fileName, message, detail);
+    iopkg::writeDiagnosticLine(io_, parserFile_, line, fileName, message, detail);
     if (count_ < UINT16_MAX) ++count_;
     if (fatal || count_ >= parserLimit) abortRun(parserFile_);
 }

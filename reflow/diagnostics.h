@@ -50,8 +50,6 @@ public:
     int exitStatus() const { return (count_ > 0 || aborted_) ? 1 : 0; }
 
 private:
-    void writeLine(int file, unsigned line, std::string_view fileName, std::string_view message,
-                   std::string_view detail);
     void abortRun(int file);
 
     iopkg::IoPackage& io_;

@@ -5,34 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "iopkg/escapedform.h"
 #include "reflow/keywords.h"
 
 namespace reflow {
-
-// Escaped form, character by character: NUL $E, line feed $N, form feed $F, "$" $$, quote $';
-// in a character literal also space $S and tab $T.
-char* putEscaped(char* p, std::string_view text, bool charLiteral) {
-    for (char c : text) {
-        char letter = 0;
-        switch (c) {
-        case '\0': letter = 'E'; break;
-        case '\n': letter = 'N'; break;
-        case '\f': letter = 'F'; break;
-        case '$': letter = '$'; break;
-        case '\'': letter = '\''; break;
-        case ' ': letter = charLiteral ? 'S' : 0; break;
-        case '\t': letter = charLiteral ? 'T' : 0; break;
-        default: break;
-        }
-        if (letter != 0) {
-            *p++ = '$';
-            *p++ = letter;
-        } else {
-            *p++ = c;
-        }
-    }
-    return p;
-}
 
 namespace {
 
@@ -59,14 +35,14 @@ std::string_view Formatter::tokenText(walk::Word code, std::string_view text, bo
     case Token::CharLit: {
         char* p = pending_.data();
         *p++ = '$';
-        p = putEscaped(p, text, true);
+        p = iopkg::putEscaped(p, text, true);
         return {pending_.data(), static_cast<std::size_t>(p - pending_.data())};
     }
     case Token::StringLit:
     case Token::IncludeName: {
         char* p = pending_.data();
         *p++ = '\'';
-        p = putEscaped(p, text, false);
+        p = iopkg::putEscaped(p, text, false);
         if (!continued) *p++ = '\'';
         return {pending_.data(), static_cast<std::size_t>(p - pending_.data())};
     }
@@ -161,7 +137,7 @@ void Formatter::place(walk::Word code, std::string_view text, bool continued) {
 void Formatter::placePiece(walk::Word of, std::string_view text, bool last) {
     text = text.substr(0, std::min<std::size_t>(text.size(), 127));
     if (of == Token::StringLit || of == Token::IncludeName) {
-        char* p = putEscaped(pending_.data(), text, false);
+        char* p = iopkg::putEscaped(pending_.data(), text, false);
         if (last) *p++ = '\'';
         text = {pending_.data(), static_cast<std::size_t>(p - pending_.data())};
     }

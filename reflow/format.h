@@ -26,11 +26,6 @@
 
 namespace reflow {
 
-// Writes `text` in escaped form at p and returns the end: NUL "$E", line feed "$N", form feed
-// "$F", "$" "$$", quote "$'", and in a character literal also space "$S" and tab "$T". At most
-// twice the text's length.
-char* putEscaped(char* p, std::string_view text, bool charLiteral);
-
 class Formatter {
 public:
     static constexpr int defaultWidth = 120;

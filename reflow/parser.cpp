@@ -6,19 +6,10 @@
 #include <charconv>
 #include <cstring>
 
+#include "iopkg/escapedform.h"
 #include "reflow/keywords.h"
 
 namespace reflow {
-
-std::string_view parserMessage(walk::Word code) {
-    switch (code) {
-    case ParserDiag::SyntaxError: return "Syntax error at ";
-    case ParserDiag::UnexpectedEnd: return "Syntax error (unexpected end of file)";
-    case ParserDiag::Extraneous: return "Syntax error (extraneous program text)";
-    case ParserDiag::NestingTooDeep: return "Nesting too deep";
-    default: return {};
-    }
-}
 
 std::string_view tokenDisplay(walk::Word code, std::string_view text, char* out) {
     text = text.substr(0, std::min(text.size(), Parser::maxText));
@@ -26,10 +17,10 @@ std::string_view tokenDisplay(walk::Word code, std::string_view text, char* out)
     *p++ = '"';
     if (code == Token::CharLit) {
         *p++ = '$';
-        p = putEscaped(p, text, true);
+        p = iopkg::putEscaped(p, text, true);
     } else if (code == Token::StringLit) {
         *p++ = '\'';
-        p = putEscaped(p, text, false);
+        p = iopkg::putEscaped(p, text, false);
         *p++ = '\'';
     } else if (code == Token::IntLit) {
         text = text.substr(0, std::min(text.find('#'), text.size()));

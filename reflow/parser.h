@@ -23,17 +23,13 @@
 #include "reflow/scanner.h"
 #include "reflow/tokencodes.h"
 #include "walk/machine.h"
+#include "walk/parserdiag.h"
 
 namespace reflow {
 
-namespace ParserDiag {
-inline constexpr walk::Word SyntaxError = 1;      // "Syntax error at " + the token display
-inline constexpr walk::Word UnexpectedEnd = 2;    // "Syntax error (unexpected end of file)"
-inline constexpr walk::Word Extraneous = 3;       // "Syntax error (extraneous program text)"
-inline constexpr walk::Word NestingTooDeep = 10;  // fatal
-}  // namespace ParserDiag
-
-std::string_view parserMessage(walk::Word code);
+// Parser diagnostic codes and their messages, as every parser host of the table machine has them.
+namespace ParserDiag = walk::ParserDiag;
+using walk::parserMessage;
 
 // The display of a token in "Syntax error at ": its spelling in double quotes (an integer
 // without its base suffix, a character literal "$" and its escaped text, a string its escaped

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "iopkg/escapedform.h"
 #include "reflow/scannerTable.h"
 
 namespace reflow {
@@ -33,18 +34,6 @@ constexpr Message messages[] = {
 };
 
 constexpr walk::Word firstFatal = ScanDiag::StackOverflow;
-
-// Character that escape letter `c` stands for.
-char escaped(unsigned char c) {
-    switch (c) {
-    case 'E': return '\0';
-    case 'F': return '\f';
-    case 'N': return '\n';
-    case 'S': return ' ';
-    case 'T': return '\t';
-    default: return '?';
-    }
-}
 
 // The value kind of an integer literal's text in base b, up to its "#": accumulated in four
 // base-256 digits ("A"-"F" count 10-15, other characters their code - 48, unchecked against
@@ -184,7 +173,7 @@ walk::Flow Scanner::openSource() {
     case ScanOp::AppendQuestionMark: return append('?') ? walk::Flow::Go : walk::Flow::Suspend;
     case ScanOp::AppendSpace: return append(' ') ? walk::Flow::Go : walk::Flow::Suspend;
     case ScanOp::AppendEscapedChar:
-        return append(escaped(last_)) ? walk::Flow::Go : walk::Flow::Suspend;
+        return append(iopkg::escapedCharacter(last_)) ? walk::Flow::Go : walk::Flow::Suspend;
     case ScanOp::ClearText: textLength_ = 0; break;
     case ScanOp::TestHexLetter: r.result = (last_ >= 'A' && last_ <= 'F') ? 1 : 0; break;
     case ScanOp::TestEscapeLetter:

@@ -6,12 +6,40 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <string>
+#include <utility>
 
 #include "platform/dos/names.h"
 
 namespace dos {
 
 namespace {
+
+// The file an output name reaches, or for a name still to be created its directory and its last
+// component.
+struct OutputIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string last;  // for a file still to be created: its name in that directory
+    bool operator==(const OutputIdentity&) const = default;
+};
+
+std::optional<OutputIdentity> outputIdentity(std::string_view dosName) {
+    if (dosName.empty()) return std::nullopt;
+    const std::string path = hostPath(dosName);
+    // Split whether the file exists or not, so that a run makes the same allocations either way.
+    const std::size_t slash = path.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return std::nullopt;
+        return OutputIdentity{st.st_dev, st.st_ino, {}};
+    }
+    if (last.empty() || ::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return OutputIdentity{st.st_dev, st.st_ino, std::move(last)};
+}
 
 // Opens and refuses directories, which DOS cannot open as files.
 int openHost(std::string_view dosName, int flags) {
@@ -135,7 +163,11 @@ bool fileExists(std::string_view dosName) {
     return ::stat(hostPath(dosName).c_str(), &status) == 0;
 }
 
-bool sameFile(std::string_view first, std::string_view second) {
+bool sameFile(std::string_view first, std::string_view second, SameFileRule rule) {
+    if (rule == SameFileRule::outputs) {
+        const std::optional<OutputIdentity> a = outputIdentity(first);
+        return a && a == outputIdentity(second);
+    }
     if (first == second) return true;
     struct stat a {};
     struct stat b {};

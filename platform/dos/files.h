@@ -31,8 +31,20 @@ long long seekFile(int handle, long long offset, SeekFrom from);  // new positio
 bool deleteFile(std::string_view dosName);
 bool renameFile(std::string_view from, std::string_view to);  // an existing `to` is replaced
 bool fileExists(std::string_view dosName);                    // a file or directory of that name
-// Whether two names are one file: the same name, or two names of one existing file.
-bool sameFile(std::string_view first, std::string_view second);
+// How sameFile takes the names it compares.
+enum class SameFileRule {
+    // The same name is one file, whatever it reaches; two other names are one file when they
+    // reach one existing file (device and inode). For the file being edited.
+    nameOrFile,
+    // Names are compared by the file they reach, never by spelling: "a.hv", "./a.hv" and a hard
+    // link to it are one file. A name that reaches no file yet is identified by its directory
+    // and its last component, so two outputs still to be created under one name are one file
+    // too. Devices (the null device among them), directories and names that cannot be looked up
+    // are one file with nothing. For outputs that must not destroy each other or their input.
+    outputs,
+};
+bool sameFile(std::string_view first, std::string_view second,
+              SameFileRule rule = SameFileRule::nameOrFile);
 bool makeDirectory(std::string_view dosName);  // fails when the name exists
 
 // Modification time in nanoseconds since the epoch; empty when the file does not exist.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/iopkg/passrun.h"
+
 namespace lexgram::test {
 
 struct RunResult {
@@ -23,13 +25,10 @@ struct RunResult {
 
 class Workspace {
 public:
-    Workspace();
-    ~Workspace();
-    Workspace(const Workspace&) = delete;
-    Workspace& operator=(const Workspace&) = delete;
-
-    const std::filesystem::path& dir() const { return dir_; }
-    void write(const std::string& name, const std::string& content) const;
+    const std::filesystem::path& dir() const { return space_.dir(); }
+    void write(const std::string& name, const std::string& content) const {
+        space_.write(name, content);
+    }
     // Runs lexgram with `arguments` (words, no shell quoting needed for plain names) in dir();
     // the token stream is a.tok and the identifier table a.ids unless the arguments say else.
     RunResult run(const std::vector<std::string>& arguments) const;
@@ -37,7 +36,7 @@ public:
     RunResult runSource(const std::string& source) const;
 
 private:
-    std::filesystem::path dir_;
+    iopkg::test::PassWorkspace space_{"lexgram-test-"};
 };
 
 }  // namespace lexgram::test

@@ -10,7 +10,7 @@
 #include "lexgram/pass.h"
 #include "tests/lexgram/lexgram_run.h"
 
-#include "tests/lexgram/allocation_counter.h"
+#include "tests/iopkg/allocation_counter.h"
 
 namespace lexgram::test {
 namespace {
@@ -32,9 +32,9 @@ unsigned long countRun(const Workspace& w, const std::string& source) {
     const std::string names[] = {"lexgram", dir + "a.hv", dir + "a.tok", dir + "a.ids"};
     const char* argv[] = {names[0].c_str(), names[1].c_str(), names[2].c_str(), names[3].c_str(),
                           nullptr};
-    long before = lexgram::testing::allocationCount();
+    long before = iopkg::testing::allocationCount();
     int status = runLexgram(4, argv);
-    long made = lexgram::testing::allocationCount() - before;
+    long made = iopkg::testing::allocationCount() - before;
     EXPECT_EQ(status, 0);
     return made;
 }

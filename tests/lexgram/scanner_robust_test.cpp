@@ -9,7 +9,7 @@
 
 #include "tests/lexgram/scanner_printer.h"
 
-#include "tests/lexgram/allocation_counter.h"
+#include "tests/iopkg/allocation_counter.h"
 
 namespace lexgram::testing {
 namespace {
@@ -102,13 +102,13 @@ TEST_F(ScannerRobust, ScanningAllocatesNothingPerToken) {
     Scanner scanner(io, diagnostics, ids);
     scanner.setMainFile("big.hv");
     scanner.next();  // opens the file
-    const long before = allocationCount();
+    const long before = iopkg::testing::allocationCount();
     long tokens = 0;
     while (scanner.code() != Token::EndOfFile && tokens < 1000000) {
         scanner.next();
         ++tokens;
     }
-    EXPECT_EQ(allocationCount() - before, 0);
+    EXPECT_EQ(iopkg::testing::allocationCount() - before, 0);
     EXPECT_GT(tokens, 20000);
     scanner.closeAll();
 }

@@ -11,7 +11,7 @@
 #include "reflow/paragrapher.h"
 #include "tests/reflow/reflow_run.h"
 
-#include "tests/lexgram/allocation_counter.h"
+#include "tests/iopkg/allocation_counter.h"
 
 namespace reflow::test {
 namespace {
@@ -36,9 +36,9 @@ long countRun(const Workspace& w, const std::string& source) {
     const int saved = dup(STDOUT_FILENO);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
-    const long before = lexgram::testing::allocationCount();
+    const long before = iopkg::testing::allocationCount();
     const int status = runReflow(2, argv);
-    const long made = lexgram::testing::allocationCount() - before;
+    const long made = iopkg::testing::allocationCount() - before;
     dup2(saved, STDOUT_FILENO);
     close(null);
     close(saved);

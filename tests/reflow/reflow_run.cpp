@@ -1,33 +1,7 @@
 // Whole-process runs of reflow for the tests.
 #include "tests/reflow/reflow_run.h"
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <random>
-#include <sstream>
-#include <stdexcept>
-
 namespace reflow::test {
-
-namespace fs = std::filesystem;
-
-namespace {
-
-std::string binDir() {
-    const char* env = std::getenv("HV_BIN_DIR");
-    return env && *env ? env : HV_BIN_DIR;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
 
 std::string withoutReturns(const std::string& text) {
     std::string s;
@@ -43,42 +17,19 @@ std::string withoutLayout(const std::string& text) {
     return s;
 }
 
-Workspace::Workspace() {
-    std::random_device rd;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        // Short: the I/O package binds at most 63 characters of an argument.
-        fs::path p = fs::temp_directory_path() / ("rf" + std::to_string(rd() % 1000000));
-        if (fs::create_directory(p)) {
-            dir_ = p;
-            return;
-        }
-    }
-    throw std::runtime_error("no temporary directory");
+std::string Workspace::read(const std::string& name) const {
+    std::string content;
+    space_.read(name, content);
+    return content;
 }
-
-Workspace::~Workspace() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-}
-
-void Workspace::write(const std::string& name, const std::string& content) const {
-    std::ofstream out(dir_ / name, std::ios::binary);
-    out << content;
-}
-
-std::string Workspace::read(const std::string& name) const { return readFile(dir_ / name); }
 
 RunResult Workspace::run(const std::vector<std::string>& arguments,
                          const std::string& outName) const {
-    std::string command = "cd '" + dir_.string() + "' && '" + binDir() + "/reflow'";
-    for (const std::string& a : arguments) command += " '" + a + "'";
-    command += " >'" + outName + "' 2>err.txt";
-    const int raw = std::system(command.c_str());
     RunResult r;
-    r.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    if (outName.rfind("/dev/", 0) != 0) r.raw = readFile(dir_ / outName);
+    r.status = space_.run("reflow", arguments, outName, "err.txt");
+    if (outName.rfind("/dev/", 0) != 0) r.raw = read(outName);
     r.out = withoutReturns(r.raw);
-    r.err = withoutReturns(readFile(dir_ / "err.txt"));
+    r.err = withoutReturns(read("err.txt"));
     return r;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/iopkg/passrun.h"
+
 namespace reflow::test {
 
 struct RunResult {
@@ -18,13 +20,10 @@ struct RunResult {
 
 class Workspace {
 public:
-    Workspace();
-    ~Workspace();
-    Workspace(const Workspace&) = delete;
-    Workspace& operator=(const Workspace&) = delete;
-
-    const std::filesystem::path& dir() const { return dir_; }
-    void write(const std::string& name, const std::string& content) const;
+    const std::filesystem::path& dir() const { return space_.dir(); }
+    void write(const std::string& name, const std::string& content) const {
+        space_.write(name, content);
+    }
     std::string read(const std::string& name) const;
     // Runs reflow with `arguments` in dir(); standard output goes to `outName` there.
     RunResult run(const std::vector<std::string>& arguments,
@@ -33,7 +32,7 @@ public:
     RunResult format(const std::string& source, const std::string& option = "") const;
 
 private:
-    std::filesystem::path dir_;
+    iopkg::test::PassWorkspace space_{"rf"};
 };
 
 // The text without carriage returns.

@@ -123,3 +123,37 @@ TEST_F(Files, ModificationTimes) {
 }
 
 }  // namespace
+
+// Both rules on one set of names: an existing file under two spellings and a hard link, two new
+// names in one directory, the null device, a directory and a missing directory.
+TEST_F(Files, SameFileByRule) {
+    scratch::writeAll(dir.path() / "a.hv", "x");
+    scratch::writeAll(dir.path() / "b.hv", "y");
+    fs::create_hard_link(dir.path() / "a.hv", dir.path() / "link.hv");
+    fs::create_directories(dir.path() / "sub");
+    struct Case {
+        const char* first;
+        const char* second;
+        bool nameOrFile;
+        bool outputs;
+    };
+    const Case cases[] = {
+        {"a.hv", "a.hv", true, true},
+        {"a.hv", ".\\a.hv", true, true},
+        {"a.hv", "link.hv", true, true},
+        {"a.hv", "b.hv", false, false},
+        {"new.tok", "new.tok", true, true},
+        {"new.tok", ".\\new.tok", false, true},
+        {"new.tok", "new.ids", false, false},
+        {"nul", "nul", true, false},
+        {"sub", "sub", true, false},
+        {"sub", ".\\sub", true, false},
+        {"none\\x.tok", "none\\x.tok", true, false},
+        {"", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " ~ " + c.second);
+        EXPECT_EQ(dos::sameFile(c.first, c.second), c.nameOrFile);
+        EXPECT_EQ(dos::sameFile(c.first, c.second, dos::SameFileRule::outputs), c.outputs);
+    }
+}

@@ -1,22 +1,22 @@
-// Counts every allocation of the test program: include it in exactly one source file of a test
-// binary, which then reads allocationCount() before and after the work it measures.
+// Counts every allocation of a test program of the pass programs: include it in exactly one source
+// file of a test binary, which then reads allocationCount() before and after the work it measures.
 #pragma once
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace lexgram::testing {
+namespace iopkg::testing {
 inline std::atomic<long> allocations{0};
 inline long allocationCount() { return allocations.load(); }
-}  // namespace lexgram::testing
+}  // namespace iopkg::testing
 
 // GCC sees the replaced operator delete's free() inlined beside a new-expression and warns,
 // though both sides of the pair are replaced together here.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
-    ++lexgram::testing::allocations;
+    ++iopkg::testing::allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }

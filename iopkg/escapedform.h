@@ -2,14 +2,18 @@
 // feed "$F", "$" "$$", quote "$'", and in a character literal also space "$S" and tab "$T". The
 // letters the scanners read after "$" and the writer of the pass programs. Inline, for the hot
 // loops that put every literal through them.
+//
+// A writer of source text may ask for tab as "$T" in strings too: the environment's file reader
+// expands a real tab to blanks, which would change the string when the text is read back.
 #pragma once
 
 #include <string_view>
 
 namespace iopkg {
 
-// Writes `text` in escaped form at p and returns the end: at most twice the text's length.
-inline char* putEscaped(char* p, std::string_view text, bool charLiteral) {
+// Writes `text` in escaped form at p and returns the end: at most twice the text's length. With
+// `tabEscaped`, a tab is "$T" in a string as well.
+inline char* putEscaped(char* p, std::string_view text, bool charLiteral, bool tabEscaped = false) {
     for (char c : text) {
         char letter = 0;
         switch (c) {
@@ -19,7 +23,7 @@ inline char* putEscaped(char* p, std::string_view text, bool charLiteral) {
         case '$': letter = '$'; break;
         case '\'': letter = '\''; break;
         case ' ': letter = charLiteral ? 'S' : 0; break;
-        case '\t': letter = charLiteral ? 'T' : 0; break;
+        case '\t': letter = charLiteral || tabEscaped ? 'T' : 0; break;
         default: break;
         }
         if (letter != 0) {

@@ -40,9 +40,11 @@ std::string_view Formatter::tokenText(walk::Word code, std::string_view text, bo
     }
     case Token::StringLit:
     case Token::IncludeName: {
+        // A tab is written "$T", as in a character literal: read back, a real tab would become
+        // blanks.
         char* p = pending_.data();
         *p++ = '\'';
-        p = iopkg::putEscaped(p, text, false);
+        p = iopkg::putEscaped(p, text, false, true);
         if (!continued) *p++ = '\'';
         return {pending_.data(), static_cast<std::size_t>(p - pending_.data())};
     }
@@ -137,7 +139,7 @@ void Formatter::place(walk::Word code, std::string_view text, bool continued) {
 void Formatter::placePiece(walk::Word of, std::string_view text, bool last) {
     text = text.substr(0, std::min<std::size_t>(text.size(), 127));
     if (of == Token::StringLit || of == Token::IncludeName) {
-        char* p = iopkg::putEscaped(pending_.data(), text, false);
+        char* p = iopkg::putEscaped(pending_.data(), text, false, true);
         if (last) *p++ = '\'';
         text = {pending_.data(), static_cast<std::size_t>(p - pending_.data())};
     }

@@ -106,6 +106,10 @@ const LayoutCase layoutCases[] = {
     {"brace comment pieces at the current indentation, blank lines inside kept",
      "procedure p = begin\n  { a\n\n    b\n  }\nx := 1 end p\n",
      "procedure p =\n    begin\n\t{ a\n\n\t b\n\t}\n\tx := 1\n    end p\n"},
+    {"a further comment line without a leading blank gets the one space",
+     "procedure p = begin\n    { first\na}\n  { second\nb\n\tc\n}\nx := 1 end p\n",
+     "procedure p =\n    begin\n\t{ first\n\t a}\n\t{ second\n\t b\n\t c\n\t}\n\tx := 1\n"
+     "    end p\n"},
     {"comment before a statement does not make it a continuation",
      "procedure p = begin\n% first\nx := 1 end p\n",
      "procedure p =\n    begin\n\t% first\n\tx := 1\n    end p\n"},
@@ -161,9 +165,9 @@ const LayoutCase layoutCases[] = {
      "const a := 1;\n%" + prose(299) + "\nconst b := 2;\n",
      "const a := 1;\n%" + prose(299) + "\nconst b := 2;\n"},
     {"a brace comment line of 200 characters",
-     "procedure p = begin\n{ a\n" + std::string(127, 'b') + "." + std::string(72, 'c') +
+     "procedure p = begin\n{ a\n " + std::string(126, 'b') + "." + std::string(72, 'c') +
          "\n  }\nx := 1\nend p\n",
-     "procedure p =\n    begin\n\t{ a\n" + std::string(127, 'b') + "." + std::string(72, 'c') +
+     "procedure p =\n    begin\n\t{ a\n " + std::string(126, 'b') + "." + std::string(72, 'c') +
          "\n\t}\n\tx := 1\n    end p\n"},
     {"a string of 150 characters is reported past the 127th but written whole",
      "const s := '" + std::string(126, 'x') + "$$$'" + std::string(22, 'y') + "';\n",

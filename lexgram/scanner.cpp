@@ -7,43 +7,23 @@
 
 #include "lexgram/charclass.h"
 #include "lexgram/scannerTable.h"
+#include "walk/scannerdiag.h"
 
 namespace lexgram {
 
 namespace {
 
-struct Message {
-    walk::Word code;
-    std::string_view text;
-};
-
-constexpr Message messages[] = {
-    {ScanDiag::EmptyString, "String literal does not contain any characters"},
-    {ScanDiag::IllegalChar, "Illegal character in source ignored"},
-    {ScanDiag::IllegalCharLit, "Illegal character literal"},
-    {ScanDiag::IllegalEscape, "Illegal extended character"},
-    {ScanDiag::BadInclude, "Syntax error in include statement"},
-    {ScanDiag::IllegalInteger, "Illegal integer literal"},
-    {ScanDiag::IntegerTooLarge, "Integer literal too large"},
-    {ScanDiag::CommentAtEnd, "Comment ends at end of file"},
-    {ScanDiag::StringAtLineEnd, "String literal ends at end of line"},
-    {ScanDiag::TokenTooLong, "Token too long; truncated to 127 characters"},
-    {ScanDiag::StackOverflow, "Fatal compiler error (Scanner WALK stack overflow)"},
-    {ScanDiag::IncludeTooDeep, "Include file nesting too deep"},
-    {ScanDiag::TooManyIds, "Too many identifiers"},
-    {ScanDiag::TooManyIdChars, "Too many identifiers (characters)"},
-};
-static_assert(std::size(messages) == 14);
+// The codes of this scanner's names file are those every scanner host reports (numbered in a
+// row from the first).
+static_assert(ScanDiag::EmptyString == walk::ScannerDiag::EmptyString &&
+              ScanDiag::StackOverflow == walk::ScannerDiag::StackOverflow &&
+              ScanDiag::TooManyIdChars == walk::ScannerDiag::TooManyIdChars);
 
 constexpr walk::Word firstFatal = ScanDiag::StackOverflow;
 
 }  // namespace
 
-std::string_view scannerMessage(walk::Word code) {
-    for (const Message& m : messages)
-        if (m.code == code) return m.text;
-    return {};
-}
+std::string_view scannerMessage(walk::Word code) { return walk::scannerMessage(code); }
 
 Scanner::Scanner(iopkg::IoPackage& io, Diagnostics& diagnostics, IdentifierTable& identifiers)
     : io_(io), diagnostics_(diagnostics), identifiers_(identifiers), machine_(scannerTable, *this) {

@@ -1,6 +1,4 @@
-// The install path of the driver stand-ins and the starting of pass programs. The path is read
-// through a volatile pointer so that the compiler keeps its bytes in the program file, where
-// the installer finds and patches them (the chosen drive letter over the first character).
+// The include directory of the driver stand-ins, finding pass programs and starting one.
 #include "drivers/passprograms.h"
 
 #include <spawn.h>
@@ -11,29 +9,17 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/dos/installpath.h"
 #include "platform/dos/names.h"
 
 extern char** environ;
 
-extern "C" {
-// The one place the install path lives in the program file; patched by the installer.
-extern const char hvDriverInstallPath[drivers::installPathLength + 1];
-[[gnu::used]] const char hvDriverInstallPath[drivers::installPathLength + 1] = "c:\\varisk";
-}
-
 namespace drivers {
-
-std::string installDirectory() {
-    const volatile char* p = hvDriverInstallPath;
-    std::string path;
-    for (int i = 0; i < installPathLength; ++i) path.push_back(p[i]);
-    return path;
-}
 
 std::string includeDirectory() {
     const char* value = std::getenv("HVCINC");
     if (value != nullptr && *value != '\0') return std::string(value) + "\\";
-    return installDirectory() + "\\hvincl\\";
+    return dos::installDirectory() + "\\hvincl\\";
 }
 
 namespace {
@@ -45,7 +31,7 @@ bool isProgram(const std::string& path) {
 }
 
 std::vector<std::string> candidates(std::string_view name) {
-    const std::string installed = installDirectory() + "\\hvlib\\" + std::string(name);
+    const std::string installed = dos::installDirectory() + "\\hvlib\\" + std::string(name);
     std::vector<std::string> out = {dos::hostPath(installed + ".exe"), dos::hostPath(installed)};
     const char* path = std::getenv("PATH");
     std::string_view directories = path != nullptr ? path : "";
@@ -70,7 +56,7 @@ std::string findPassProgram(std::string_view name) {
 }
 
 std::string searchedPlaces(std::string_view name) {
-    return installDirectory() + "\\hvlib\\" + std::string(name) + ".exe or PATH";
+    return dos::installDirectory() + "\\hvlib\\" + std::string(name) + ".exe or PATH";
 }
 
 int runPass(const std::string& program, const std::vector<std::string>& arguments, int output) {

@@ -1,5 +1,5 @@
-// What the two driver stand-ins share: the install path stored in their program files, the
-// include directory it gives, finding the pass programs of this system, and starting one.
+// What the two driver stand-ins share: the include directory their stored install path gives,
+// finding the pass programs of this system, and starting one.
 //
 // A pass program (lexgram, reflow) is looked for, in this order, as
 //   the install directory + "\hvlib\" + name + ".exe"   (where the installer puts it),
@@ -13,11 +13,6 @@
 #include <vector>
 
 namespace drivers {
-
-constexpr int installPathLength = 9;
-
-// The install directory as the program file holds it now ("c:\varisk" until installed).
-std::string installDirectory();
 
 // "HVCINC" followed by "\" when it is set and not empty, else the install directory's
 // "hvincl\" subdirectory: the include directory the environment works out the same way.

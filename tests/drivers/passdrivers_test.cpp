@@ -227,3 +227,18 @@ TEST_F(PassDrivers, HvpWithTheRealReflow) {
 }
 
 }  // namespace
+
+TEST_F(PassDrivers, HvpFailingToWriteLeavesTheSource) {
+    fixture(hvlib() / "reflow.exe", "printf 'formatted\\r\\n'; exit 0");
+    // No directory to put the scratch file in.
+    EXPECT_EQ(run(bin + "/hvp.com -n77 none\\a.hv 2> err"), 1);
+    EXPECT_EQ(file("err"), "hvp: cannot make a scratch file beside none\\a.hv\n");
+    // The new text cannot take the old one's place: the old one stays, no scratch file left.
+    fs::create_directories(dir.path() / "a.hv");
+    EXPECT_EQ(run(bin + "/hvp.com -n77 a.hv 2> err"), 1);
+    EXPECT_EQ(file("err").rfind("hvp: cannot rewrite a.hv: ", 0), 0u) << file("err");
+    EXPECT_TRUE(fs::is_directory(dir.path() / "a.hv"));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind(".hvp", 0), std::string::npos)
+            << "scratch file left: " << entry.path();
+}

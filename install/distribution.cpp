@@ -9,23 +9,26 @@ namespace install {
 
 namespace {
 
+// A file installed under its own name, the same for every machine.
+constexpr DistFile same(std::string_view name, bool patched = false) {
+    return DistFile{name, "", name, patched};
+}
+
 // Diskette 1, into the install directory.
 constexpr std::array installDirectoryFiles = {
-    DistFile{"readme.hvc", "", "readme.hvc"}, DistFile{"release.hvc", "", "release.hvc"},
-    DistFile{"hvc.com", "", "hvc.com", true}, DistFile{"hvs.bat", "", "hvs.bat"},
-    DistFile{"hvp.com", "", "hvp.com", true}, DistFile{"pcwen.exe", "tiwen.exe", "wen.exe", true},
-    DistFile{"goexec.exe", "", "goexec.exe"}, DistFile{"cp.com", "", "cp.com"},
-    DistFile{"rm.com", "", "rm.com"},
+    same("readme.hvc"), same("release.hvc"),   same("hvc.com", true),
+    same("hvs.bat"),    same("hvp.com", true), DistFile{"pcwen.exe", "tiwen.exe", "wen.exe", true},
+    same("goexec.exe"), same("cp.com"),        same("rm.com"),
 };
 
 constexpr std::array<std::string_view, 4> subdirectoryNames = {"hvlib", "hvincl", "tmp", "wenhelp"};
 
 // Diskette 1, the help files.
 constexpr std::array helpFiles = {
-    DistFile{"wenhelp\\help", "", "wenhelp\\help"},
-    DistFile{"wenhelp\\help.e", "", "wenhelp\\help.e"},
-    DistFile{"wenhelp\\help.i", "", "wenhelp\\help.i"},
-    DistFile{"wenhelp\\help.l", "", "wenhelp\\help.l"},
+    same("wenhelp\\help"),
+    same("wenhelp\\help.e"),
+    same("wenhelp\\help.i"),
+    same("wenhelp\\help.l"),
 };
 
 // Diskette 2, the library's include files: the default input/output file "io" is the fourth
@@ -33,14 +36,14 @@ constexpr std::array helpFiles = {
 // machine-dependent ones without their prefix.
 constexpr std::array includeFiles = {
     DistFile{"hvincl\\io4", "", "hvincl\\io"},
-    DistFile{"hvincl\\io1", "", "hvincl\\io1"},
-    DistFile{"hvincl\\io2", "", "hvincl\\io2"},
-    DistFile{"hvincl\\io3", "", "hvincl\\io3"},
-    DistFile{"hvincl\\io4", "", "hvincl\\io4"},
-    DistFile{"hvincl\\strings", "", "hvincl\\strings"},
-    DistFile{"hvincl\\convert", "", "hvincl\\convert"},
-    DistFile{"hvincl\\clock", "", "hvincl\\clock"},
-    DistFile{"hvincl\\random", "", "hvincl\\random"},
+    same("hvincl\\io1"),
+    same("hvincl\\io2"),
+    same("hvincl\\io3"),
+    same("hvincl\\io4"),
+    same("hvincl\\strings"),
+    same("hvincl\\convert"),
+    same("hvincl\\clock"),
+    same("hvincl\\random"),
     DistFile{"hvincl\\pcbios", "hvincl\\tibios", "hvincl\\bios"},
     DistFile{"hvincl\\pcscreen", "hvincl\\tiscreen", "hvincl\\screen"},
     DistFile{"hvincl\\pcsound", "hvincl\\tisound", "hvincl\\sound"},
@@ -49,30 +52,30 @@ constexpr std::array includeFiles = {
 
 // Diskette 2, into the library directory.
 constexpr std::array libraryFiles = {
-    DistFile{"hvlib\\hvstart.obj", "", "hvlib\\hvstart.obj"},
-    DistFile{"hvlib\\hvmain.obj", "", "hvlib\\hvmain.obj"},
-    DistFile{"hvlib\\hvkers.obj", "", "hvlib\\hvkers.obj"},
-    DistFile{"hvlib\\lexgram.exe", "", "hvlib\\lexgram.exe"},
-    DistFile{"hvlib\\semantic.exe", "", "hvlib\\semantic.exe"},
-    DistFile{"hvlib\\faultmsg.exe", "", "hvlib\\faultmsg.exe"},
-    DistFile{"hvlib\\alloc.exe", "", "hvlib\\alloc.exe"},
-    DistFile{"hvlib\\opcodes.dat", "", "hvlib\\opcodes.dat"},
-    DistFile{"hvlib\\patterns.dat", "", "hvlib\\patterns.dat"},
+    same("hvlib\\hvstart.obj"),
+    same("hvlib\\hvmain.obj"),
+    same("hvlib\\hvkers.obj"),
+    same("hvlib\\lexgram.exe"),
+    same("hvlib\\semantic.exe"),
+    same("hvlib\\faultmsg.exe"),
+    same("hvlib\\alloc.exe"),
+    same("hvlib\\opcodes.dat"),
+    same("hvlib\\patterns.dat"),
     DistFile{"hvlib\\pcmach.lib", "hvlib\\timach.lib", "hvlib\\mach.lib"},
 };
 
 // Diskette 3, into the library directory.
 constexpr std::array diskThreeFiles = {
-    DistFile{"hvlib\\coder.exe", "", "hvlib\\coder.exe"},
-    DistFile{"hvlib\\hvlib.lib", "", "hvlib\\hvlib.lib"},
-    DistFile{"hvlib\\reflow.exe", "", "hvlib\\reflow.exe"},
+    same("hvlib\\coder.exe"),
+    same("hvlib\\hvlib.lib"),
+    same("hvlib\\reflow.exe"),
 };
 
 // Diskette 3, the demonstration programs.
 constexpr std::array demoFiles = {
-    DistFile{"hvdemo\\readme.hvc", "", "hvdemo\\readme.hvc"},
-    DistFile{"hvdemo\\primes.hv", "", "hvdemo\\primes.hv"},
-    DistFile{"hvdemo\\buffer.hv", "", "hvdemo\\buffer.hv"},
+    same("hvdemo\\readme.hvc"),
+    same("hvdemo\\primes.hv"),
+    same("hvdemo\\buffer.hv"),
 };
 
 static_assert(includeFiles.size() == 13);

@@ -333,6 +333,17 @@ TEST_F(InstallerTest, MissingSourceLeavesAnEmptyDestination) {
     }
 }
 
+// A source that opens but cannot be read stops the copy with its name: here the process's own
+// memory, whose first page is not mapped, so that reading it fails.
+TEST_F(InstallerTest, UnreadableSourceStopsTheCopy) {
+    if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+    fs::remove(floppy() / "release.hvc");
+    fs::create_symlink("/proc/self/mem", floppy() / "release.hvc");
+    EXPECT_EQ(run({"c\n", "I\n", "\n", "\n", "y\n"}), 1);
+    EXPECT_TRUE(endsWith(output(), "copyfile: source read failed: release.hvc\n")) << output();
+    EXPECT_FALSE(fs::exists(installed('c', "hvc.com")));
+}
+
 TEST_F(InstallerTest, ProgramFileWithoutThePathString) {
     const std::pair<std::string, std::string> cases[] = {
         {"hvp.com", "no path here"},

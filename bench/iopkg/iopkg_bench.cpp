@@ -116,36 +116,42 @@ int main(int argc, char** argv) {
     const std::string& line = inputs.line();
     const std::string& piece = inputs.piece();
 
-    benchmark::RegisterBenchmark("getLine/text/LF",
-                                 [&](benchmark::State& s) { readLines(s, lf, Kind::text); });
-    benchmark::RegisterBenchmark("getLine/text/CRLF",
-                                 [&](benchmark::State& s) { readLines(s, crlf, Kind::text); });
-    benchmark::RegisterBenchmark("getLine/binary",
-                                 [&](benchmark::State& s) { readLines(s, lf, Kind::binary); });
-    benchmark::RegisterBenchmark("getChar/text/LF",
-                                 [&](benchmark::State& s) { readChars(s, lf, Kind::text); });
-    benchmark::RegisterBenchmark("getChar/text/CRLF",
-                                 [&](benchmark::State& s) { readChars(s, crlf, Kind::text); });
-    benchmark::RegisterBenchmark("getChar/binary",
-                                 [&](benchmark::State& s) { readChars(s, lf, Kind::binary); });
+    using Reader = void (*)(benchmark::State&, const std::string&, Kind);
+    const struct {
+        const char* name;
+        Reader read;
+        const std::string& file;
+        Kind kind;
+    } reads[] = {
+        {"getLine/text/LF", readLines, lf, Kind::text},
+        {"getLine/text/CRLF", readLines, crlf, Kind::text},
+        {"getLine/binary", readLines, lf, Kind::binary},
+        {"getChar/text/LF", readChars, lf, Kind::text},
+        {"getChar/text/CRLF", readChars, crlf, Kind::text},
+        {"getChar/binary", readChars, lf, Kind::binary},
+    };
+    for (const auto& r : reads)
+        benchmark::RegisterBenchmark(r.name, [read = r.read, &file = r.file, kind = r.kind](
+                                                 benchmark::State& s) { read(s, file, kind); });
+    const struct {
+        const char* name;
+        Kind kind;
+        const std::string& text;
+    } puts[] = {
+        {"putString/text/line/", Kind::text, line},
+        {"putString/text/8K/", Kind::text, piece},
+        {"putString/binary/8K/", Kind::binary, piece},
+    };
     for (const auto& [target, label] :
          {std::pair{std::string("nul"), "nul"}, std::pair{out, "file"}}) {
-        const std::string to = target;
-        benchmark::RegisterBenchmark(
-            ("putString/text/line/" + std::string(label)).c_str(), [&, to](benchmark::State& s) {
-                writeAll(s, to, Kind::text, line.size(),
-                         [&](iopkg::IoPackage& io, int f) { io.putString(f, line); });
-            });
-        benchmark::RegisterBenchmark(
-            ("putString/text/8K/" + std::string(label)).c_str(), [&, to](benchmark::State& s) {
-                writeAll(s, to, Kind::text, piece.size(),
-                         [&](iopkg::IoPackage& io, int f) { io.putString(f, piece); });
-            });
-        benchmark::RegisterBenchmark(
-            ("putString/binary/8K/" + std::string(label)).c_str(), [&, to](benchmark::State& s) {
-                writeAll(s, to, Kind::binary, piece.size(),
-                         [&](iopkg::IoPackage& io, int f) { io.putString(f, piece); });
-            });
+        for (const auto& p : puts) {
+            benchmark::RegisterBenchmark(
+                (p.name + std::string(label)).c_str(),
+                [to = target, kind = p.kind, &text = p.text](benchmark::State& s) {
+                    writeAll(s, to, kind, text.size(),
+                             [&](iopkg::IoPackage& io, int f) { io.putString(f, text); });
+                });
+        }
     }
     benchmark::RegisterBenchmark("putChar/text/nul", [&](benchmark::State& s) {
         writeAll(s, "nul", Kind::text, line.size(), [&](iopkg::IoPackage& io, int f) {

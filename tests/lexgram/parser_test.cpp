@@ -348,6 +348,13 @@ const ByteCase headingCases[] = {
      "62 {m} 01 01 'm' C9 0200 8D 00 {t} 47 C9 0300 3A C9 0300 CA"},
 };
 
+// FileMark(a.hv) LineMark(1): how the stream of a source on line 1 begins.
+const std::string firstLineHead(
+    "\xC8\x04"
+    "a.hv"
+    "\xC9\x01\x00",
+    9);
+
 std::string expectedBytes(const std::string& pattern, const std::vector<std::string>& ids) {
     std::string out;
     std::size_t i = 0;
@@ -376,17 +383,13 @@ std::string expectedBytes(const std::string& pattern, const std::vector<std::str
 }
 
 TEST(ParserStream, HeadingBytesExactly) {
-    const std::string head = std::string(
-        "\xC8\x04"
-        "a.hv"
-        "\xC9\x01\x00",
-        9);
     for (const ByteCase& c : headingCases) {
         Workspace w;
         RunResult r = w.runSource(c.source);
         EXPECT_EQ(r.status, 0) << c.source << "\n" << r.out;
-        EXPECT_EQ(r.tokens, head + expectedBytes(c.bytes, r.identifiers)) << c.source << "\n"
-                                                                          << r.dump;
+        EXPECT_EQ(r.tokens, firstLineHead + expectedBytes(c.bytes, r.identifiers))
+            << c.source << "\n"
+            << r.dump;
     }
 }
 
@@ -421,11 +424,6 @@ const RuleBytesCase ruleBytesCases[] = {
 };
 
 TEST(ParserStream, RuleBytesExactly) {
-    const std::string head = std::string(
-        "\xC8\x04"
-        "a.hv"
-        "\xC9\x01\x00",
-        9);
     for (const RuleBytesCase& c : ruleBytesCases) {
         const std::string source =
             c.statement ? std::string("procedure p = begin ") + c.source + " end p" : c.source;
@@ -436,7 +434,8 @@ TEST(ParserStream, RuleBytesExactly) {
         Workspace w;
         RunResult r = w.runSource(source);
         EXPECT_EQ(r.status, 0) << source << "\n" << r.out;
-        EXPECT_EQ(r.tokens, head + expectedBytes(bytes, r.identifiers)) << source << "\n" << r.dump;
+        EXPECT_EQ(r.tokens, firstLineHead + expectedBytes(bytes, r.identifiers)) << source << "\n"
+                                                                                 << r.dump;
     }
 }
 

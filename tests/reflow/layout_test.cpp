@@ -24,12 +24,6 @@ std::string prose(std::size_t n) {
     return s.substr(0, n);
 }
 
-std::string repeat(const std::string& s, int n) {
-    std::string r;
-    for (int i = 0; i < n; ++i) r += s;
-    return r;
-}
-
 const std::string tooLong = "Line 1 of a.hv: Token too long; truncated to 127 characters\n";
 
 // Shows tabs, so that a failure says where they are.

@@ -10,6 +10,12 @@ std::string withoutReturns(const std::string& text) {
     return s;
 }
 
+std::string repeat(const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+}
+
 std::string withoutLayout(const std::string& text) {
     std::string s;
     for (char c : text)

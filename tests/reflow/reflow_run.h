@@ -43,5 +43,7 @@ std::string withoutLayout(const std::string& text);
 std::string programText(const std::string& out);
 // The number of the scanner's diagnostic lines in standard output.
 int diagnosticCount(const std::string& out);
+// `s` written `n` times over.
+std::string repeat(const std::string& s, int n);
 
 }  // namespace reflow::test

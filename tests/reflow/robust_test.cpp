@@ -20,12 +20,6 @@ struct BadCase {
     std::string kept;  // the source's text that must come out (blanks and line ends aside)
 };
 
-std::string repeat(const std::string& s, int n) {
-    std::string r;
-    for (int i = 0; i < n; ++i) r += s;
-    return r;
-}
-
 const BadCase badCases[] = {
     {"NUL, control bytes and bytes above 127 inside a line are skipped, not the end",
      std::string("const a := \x01\xff\x80", 14) + std::string(1, '\0') + "1;\nconst b := 2;\n",

@@ -147,8 +147,7 @@ void Editor::commandLoop() {
             }
         } catch (const std::bad_alloc&) {
             // Memory ran out inside a command: it stops where it got to, the session goes on.
-            window.showError("?out of space");
-            commandBuffer = commandText(keys::nullCommand);
+            refuseCommand("?out of space");
         }
 #ifndef NDEBUG
         // Test builds check the store after every command (cheaply enough for test files).
@@ -246,11 +245,15 @@ void Editor::dispatchCommand() {
     const auto c = static_cast<unsigned char>(commandBuffer[0]);
     const DispatchEntry& entry = commandTable[c];
     if (store.lineCount == 0 && !entry.emptyBufferAllowed) {
-        window.showError("?no lines in file");
-        commandBuffer = commandText(keys::nullCommand);
+        refuseCommand("?no lines in file");
         return;
     }
     (this->*entry.handler)();
+}
+
+void Editor::refuseCommand(std::string_view message) {
+    window.showError(message);
+    commandBuffer = commandText(keys::nullCommand);
 }
 
 void Editor::dispatchMarking() {
@@ -266,9 +269,7 @@ void Editor::dispatchMarking() {
     range.last = std::max(markStart, store.currentNumber);
     const Handler handler = markingTable[c].handler;
     if (handler == nullptr) {
-        // Refused: the null command takes its place, so a refused "Q" does not end the loop.
-        window.showError("?marking ('m' to cancel)");
-        commandBuffer = commandText(keys::nullCommand);
+        refuseCommand("?marking ('m' to cancel)");
         return;
     }
     (this->*handler)();

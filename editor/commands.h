@@ -53,6 +53,9 @@ public:
     void parseAddress(std::int32_t& target);
     void dispatchCommand();
     void dispatchMarking();
+    // A refused command: its message shown, the null command in its place, so no rest of it
+    // ("Q") ends the loop.
+    void refuseCommand(std::string_view message);
 
     // --- command-line input (commandinput.cpp) ---
     void readCommand();

@@ -6,7 +6,6 @@
 // The line command is parsed again for each line it runs on, so the remembered pattern and
 // replacement end up as the line command's own.
 #include <string>
-#include <string_view>
 
 #include "editor/commands.h"
 #include "editor/patterns.h"
@@ -14,11 +13,6 @@
 namespace editor {
 
 void Editor::global() {
-    // A refused command leaves the null command: no rest of it ("Q") may end the loop.
-    auto refuse = [this](std::string_view message) {
-        window.showError(message);
-        commandBuffer = commandText(keys::nullCommand);
-    };
     commandBuffer.erase(0, 1);
     if (!range.given) {
         range.first = 1;
@@ -26,12 +20,12 @@ void Editor::global() {
     }
     if (!commandBuffer.empty()) takeField(commandBuffer, pattern, pattern);
     if (pattern.empty()) {
-        refuse("?no pattern");
+        refuseCommand("?no pattern");
         return;
     }
     if (!commandBuffer.empty()) commandBuffer.erase(0, 1);
     if (commandBuffer.empty() || (commandBuffer[0] != 's' && commandBuffer[0] != 'd')) {
-        refuse("?global substitute/delete only");
+        refuseCommand("?global substitute/delete only");
         return;
     }
     const std::string globalPattern = pattern;

@@ -6,7 +6,6 @@
 //
 // Flags beginning with "g" substitute every match of a line, not only the first.
 #include <string>
-#include <string_view>
 
 #include "editor/commands.h"
 #include "editor/patterns.h"
@@ -14,17 +13,12 @@
 namespace editor {
 
 void Editor::substitute() {
-    // A refused command leaves the null command: no rest of it ("Q") may end the loop.
-    auto refuse = [this](std::string_view message) {
-        window.showError(message);
-        commandBuffer = commandText(keys::nullCommand);
-    };
     commandBuffer.erase(0, 1);
     std::string flags;
     if (!commandBuffer.empty() && (commandBuffer[0] == '/' || commandBuffer[0] == ';')) {
         takeField(commandBuffer, pattern, pattern);
         if (commandBuffer.empty()) {
-            refuse("?bad pattern");
+            refuseCommand("?bad pattern");
             return;
         }
         takeField(commandBuffer, replacement, std::string());
@@ -33,12 +27,12 @@ void Editor::substitute() {
     } else if (commandBuffer.empty() || commandBuffer == "g" || commandBuffer == "gp") {
         flags = commandBuffer;
     } else {
-        refuse("?bad pattern");
+        refuseCommand("?bad pattern");
         return;
     }
     commandBuffer.clear();  // the flags are taken
     if (pattern.empty()) {
-        refuse("?no pattern");
+        refuseCommand("?no pattern");
         return;
     }
     const bool global = !flags.empty() && flags[0] == 'g';

@@ -5,6 +5,7 @@
 // adds) are found eight bytes at a time during the copy.
 #include "iopkg/iopkg.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <bit>
@@ -16,6 +17,7 @@
 #include <optional>
 
 #include "platform/dos/files.h"
+#include "platform/dos/names.h"
 
 namespace iopkg {
 
@@ -33,6 +35,17 @@ constexpr std::uint64_t ones = 0x0101010101010101u;
 inline std::uint64_t lineFeedMask(std::uint64_t word) {
     const std::uint64_t x = word ^ (ones * '\n');
     return (x - ones) & ~x & (ones * 0x80);
+}
+
+// What a pass reads is a regular file or the null device: a device or pipe could hand out
+// bytes without end (a scanner would report on them for ever) or none at all.
+bool readable(int handle) {
+    struct stat status {};
+    if (::fstat(handle, &status) != 0) return false;
+    if (S_ISREG(status.st_mode)) return true;
+    struct stat null {};
+    return S_ISCHR(status.st_mode) && ::stat(dos::hostPath("nul").c_str(), &null) == 0 &&
+           status.st_rdev == null.st_rdev;
 }
 
 constexpr const char* invalidInteger = "invalid integer input";
@@ -117,8 +130,12 @@ void IoPackage::openSlot(File& f, Mode mode, Kind kind) {
     dos::Access access = dos::Access::read;
     if (mode == Mode::write) access = dos::Access::write;
     if (mode == Mode::readWrite) access = dos::Access::readWrite;
-    const int handle = dos::openFile(f.name, access);
+    const int handle = dos::openWithoutWaiting(f.name, access);
     if (handle < 0) fail(f.name, unableToOpen);
+    if (mode != Mode::write && !readable(handle)) {
+        dos::closeFile(handle);
+        fail(f.name, unableToOpen);
+    }
     f.handle = handle;
     f.isOpen = true;
     f.canRead = mode != Mode::write;

@@ -2,6 +2,9 @@
 //   -2 "stdinput", -1 "stdoutput", 0 "stderror"; 1..9 bound to command-line arguments 1..9
 //   (at most 63 characters each; a missing argument leaves the name empty); a file opened by
 //   name gets a free number from 10 up to lastFile.
+// A file opened for reading (or reading and writing) must be a regular file or the null device;
+// anything else, a named pipe among them, is "unable to open file", and no open ever waits for
+// a pipe's other end.
 // Standard files are open from the start, as text files. A bound name longer than 63
 // characters is kept cut to 63 and cannot be opened ("unable to open file"), so that a cut name
 // never reaches another file. Reading a file opened only for writing, or writing one opened only

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <algorithm>
 #include <filesystem>
@@ -707,9 +708,10 @@ struct FailureCase {
 TEST_F(IoPkg, FailureLines) {
     scratch::writeAll(dir.path() / "r.txt", "abc");
     fs::create_directory(dir.path() / "adir");
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
     const std::string longArgument(64, 'L');
     const FailureCase cases[] = {
-        {"missing argument", [](iopkg::IoPackage& p) { p.open(4, Mode::read); },
+        {"missing argument", [](iopkg::IoPackage& p) { p.open(5, Mode::read); },
          "** I/O error on file (null): unable to open file"},
         {"empty argument", [](iopkg::IoPackage& p) { p.open(2, Mode::read); },
          "** I/O error on file (null): unable to open file"},
@@ -789,11 +791,24 @@ TEST_F(IoPkg, FailureLines) {
          "** I/O error on file /dev/full: write failed"},
         {"negative seek", [](iopkg::IoPackage& p) { p.seek(p.openNamed("r.txt", Mode::read), -1); },
          "** I/O error on file r.txt: seek failed"},
+        // What is read is a regular file or the null device; nothing else opens, and a named
+        // pipe without a writer is refused at once instead of waiting.
+        {"named pipe read", [](iopkg::IoPackage& p) { p.openNamed("fifo", Mode::read); },
+         "** I/O error on file fifo: unable to open file"},
+        {"named pipe read/write", [](iopkg::IoPackage& p) { p.openNamed("fifo", Mode::readWrite); },
+         "** I/O error on file fifo: unable to open file"},
+        {"named pipe write without a reader",
+         [](iopkg::IoPackage& p) { p.openNamed("fifo", Mode::write); },
+         "** I/O error on file fifo: unable to open file"},
+        {"endless device", [](iopkg::IoPackage& p) { p.openNamed("/dev/zero", Mode::read); },
+         "** I/O error on file /dev/zero: unable to open file"},
+        {"bound named pipe", [](iopkg::IoPackage& p) { p.open(4, Mode::read); },
+         "** I/O error on file fifo: unable to open file"},
     };
     for (const FailureCase& c : cases) {
         iopkg::IoPackage fresh;
-        const char* argv[] = {"pass", "missing.hv", "", longArgument.c_str()};
-        fresh.bindArguments(4, argv);
+        const char* argv[] = {"pass", "missing.hv", "", longArgument.c_str(), "fifo"};
+        fresh.bindArguments(5, argv);
         EXPECT_EQ(failure([&] { c.action(fresh); }), c.line) << c.label;
     }
     EXPECT_FALSE(fs::exists(dir.path() / std::string(63, 'L')));

@@ -5,12 +5,15 @@
 // adds) are found eight bytes at a time during the copy.
 #include "iopkg/iopkg.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -83,6 +86,12 @@ IoPackage::~IoPackage() {
     for (int i = 0; i < fileCount; ++i) {
         File& f = files_[i];
         if (!f.isOpen) continue;
+        if (!f.temporary.empty()) {  // an output never closed replaces nothing
+            dos::closeFile(f.handle);
+            ::unlink(f.temporary.c_str());
+            temporaries_.drop(f.temporary);
+            continue;
+        }
         if (f.pending > 0) dos::writeFile(f.handle, f.buffer.get(), f.pending);
         if (!f.standard) dos::closeFile(f.handle);
     }
@@ -117,6 +126,34 @@ void IoPackage::bindArguments(int argc, const char* const* argv) {
         std::string_view text = argument != nullptr ? argument : "";
         f.cut = text.size() > maxArgumentLength;
         f.name = std::string(text.substr(0, maxArgumentLength));
+        identify(f);
+    }
+}
+
+void IoPackage::identify(File& f) {
+    struct stat status {};
+    f.identified = !f.name.empty() && !f.cut &&
+                   ::stat(dos::hostPath(f.name).c_str(), &status) == 0 &&
+                   S_ISREG(status.st_mode);
+    f.readByRun = false;
+    f.device = f.identified ? status.st_dev : 0;
+    f.inode = f.identified ? status.st_ino : 0;
+}
+
+// A file opened for reading marks the bound names that reach it; one of them open as an output
+// to be replaced is refused, since replacing it would destroy what is being read.
+void IoPackage::noteRead(int handle) {
+    struct stat status {};
+    if (::fstat(handle, &status) != 0) return;
+    for (int file = 1; file <= lastBoundFile; ++file) {
+        File& bound = slot(file);
+        if (!bound.identified || bound.device != status.st_dev || bound.inode != status.st_ino)
+            continue;
+        bound.readByRun = true;
+        if (bound.isOpen && !bound.temporary.empty()) {
+            dos::closeFile(handle);
+            fail(bound.name, unableToOpen);
+        }
     }
 }
 
@@ -132,10 +169,17 @@ void IoPackage::openSlot(File& f, Mode mode, Kind kind) {
     if (mode == Mode::readWrite) access = dos::Access::readWrite;
     const int handle = dos::openWithoutWaiting(f.name, access);
     if (handle < 0) fail(f.name, unableToOpen);
-    if (mode != Mode::write && !readable(handle)) {
-        dos::closeFile(handle);
-        fail(f.name, unableToOpen);
+    if (mode != Mode::write) {
+        if (!readable(handle)) {
+            dos::closeFile(handle);
+            fail(f.name, unableToOpen);
+        }
+        noteRead(handle);
     }
+    attach(f, handle, mode, kind);
+}
+
+void IoPackage::attach(File& f, int handle, Mode mode, Kind kind) {
     f.handle = handle;
     f.isOpen = true;
     f.canRead = mode != Mode::write;
@@ -162,6 +206,57 @@ void IoPackage::open(int file, Mode mode, Kind kind) {
     }
     if (f.isOpen) close(file);
     openSlot(f, mode, kind);
+}
+
+void IoPackage::openReplacing(int file, Kind kind) {
+    if (file < 1 || file > lastBoundFile) fail(noName_, unableToOpen);
+    File& f = slot(file);
+    if (f.isOpen) close(file);
+    if (f.name.empty() || f.cut || f.readByRun) fail(f.name, unableToOpen);
+    std::string target = dos::hostPath(f.name);
+    struct stat status {};
+    if (::lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(target.c_str(), resolved) != nullptr) target = resolved;
+    }
+    const bool exists = ::stat(target.c_str(), &status) == 0;
+    if ((exists && !S_ISREG(status.st_mode)) || (!exists && ::lstat(target.c_str(), &status) == 0)) {
+        // A device, or a link to a file still to be made: written where it is.
+        openSlot(f, Mode::write, kind);
+        return;
+    }
+    if (exists && ::access(target.c_str(), W_OK) != 0) fail(f.name, unableToOpen);
+    const std::size_t slash = target.rfind('/');
+    std::string temporary = slash == std::string::npos
+                                ? "." + target + ".XXXXXX"
+                                : target.substr(0, slash + 1) + "." + target.substr(slash + 1) +
+                                      ".XXXXXX";
+    int handle;
+    {
+        HoldSignals hold;  // the temporary file is recorded before a signal can end the run
+        handle = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (handle >= 0 && !temporaries_.add(temporary, CreatedFiles::Kind::file)) {
+            dos::closeFile(handle);
+            ::unlink(temporary.c_str());
+            fail(f.name, tooManyFiles);
+        }
+    }
+    if (handle < 0) fail(f.name, unableToOpen);
+    mode_t permissions = status.st_mode & 07777;
+    if (!exists) {
+        permissions = ::umask(0);
+        ::umask(permissions);
+        permissions = 0666 & ~permissions;
+    }
+    if (::fchmod(handle, permissions) != 0) {
+        dos::closeFile(handle);
+        ::unlink(temporary.c_str());
+        temporaries_.drop(temporary);
+        fail(f.name, unableToOpen);
+    }
+    f.temporary = std::move(temporary);
+    f.target = std::move(target);
+    attach(f, handle, Mode::write, kind);
 }
 
 int IoPackage::openNamed(std::string_view name, Mode mode, Kind kind) {
@@ -194,6 +289,17 @@ void IoPackage::close(int file) {
     if (!f.standard) {
         closed = dos::closeFile(f.handle);
         f.handle = -1;
+    }
+    if (!f.temporary.empty()) {
+        // An output of openReplacing takes the old file's place now, or leaves it as it was.
+        const std::string temporary = std::move(f.temporary);
+        f.temporary.clear();
+        const bool placed =
+            written && closed && ::rename(temporary.c_str(), f.target.c_str()) == 0;
+        if (!placed) ::unlink(temporary.c_str());
+        temporaries_.drop(temporary);
+        if (placed) identify(f);
+        if (!placed) fail(f.name, writeFailed);
     }
     if (!written || !closed) fail(f.name, writeFailed);
 }

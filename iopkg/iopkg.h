@@ -29,6 +29,8 @@
 #include <string>
 #include <string_view>
 
+#include "iopkg/createdfiles.h"
+
 namespace iopkg {
 
 constexpr int stdInput = -2;
@@ -66,6 +68,17 @@ public:
     // A bound file by number (a closed named one is reopened under its name); a standard file
     // is attached again to its host handle with the given kind, its mode being fixed.
     void open(int file, Mode mode, Kind kind = Kind::text);
+    // Opens bound file `file` (1..9) for writing like open(file, Mode::write, kind), except that
+    // the file of that name is replaced only when `file` is closed: until then the new contents
+    // are a temporary file beside it (beside its target, for a symbolic link), which then takes
+    // the old file's place and permissions. Where there is no file to replace but a device, it
+    // is written in place. A file this package has read since the names were bound, or reads
+    // while the output is open, is never replaced: that is "unable to open file" for the
+    // output, and the file stays as it was. Neither is a file the user may not write. An output
+    // not closed when the package ends, by a failure say, leaves the old file as it was.
+    void openReplacing(int file, Kind kind = Kind::text);
+    // The temporary files of the outputs now open, for a signal handler to remove.
+    const CreatedFiles& temporaries() const { return temporaries_; }
     int openNamed(std::string_view name, Mode mode, Kind kind = Kind::text);
     void close(int file);
     void remove(int file);  // delete the (closed) file's name; "delete failed"
@@ -155,6 +168,15 @@ private:
         bool atEnd = false;  // end of file or Ctrl-Z seen
         bool flushEachPut = false;
         bool flushesOutput = false;  // standard input: standard output is flushed before reading
+        // An output of openReplacing: its host path, and the host path it replaces at close.
+        std::string temporary;
+        std::string target;
+        // Bound files: the regular file the name reached when it was bound, and whether a file
+        // opened for reading since was that file.
+        bool identified = false;
+        bool readByRun = false;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
     };
 
     // The file for an inline path, or nullptr for a number outside -2..lastFile.
@@ -165,6 +187,9 @@ private:
     File& use(int file);
     File& slot(int file);
     void openSlot(File& f, Mode mode, Kind kind);
+    void attach(File& f, int handle, Mode mode, Kind kind);
+    void identify(File& f);
+    void noteRead(int handle);
     void flushFile(File& f);
     void dropInput(File& f);
     bool refill(File& f);
@@ -182,6 +207,7 @@ private:
     [[noreturn]] void fail(const std::string& name, const char* reason);
     std::unique_ptr<File[]> files_;
     std::string noName_;
+    CreatedFiles temporaries_{lastBoundFile};
 };
 
 // Runs a pass program's body: IoError becomes its line on standard error and status 1.

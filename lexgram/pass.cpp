@@ -20,12 +20,12 @@ int Pass::run(int argc, const char* const* argv) {
 
     refuseClashingOutputs();
     parser_.fetchFirst();  // starts the scanner, which opens the source file
-    io_.open(tokenFile, iopkg::Mode::write, iopkg::Kind::binary);
+    io_.openReplacing(tokenFile, iopkg::Kind::binary);
     parser_.run();
     if (parser_.token() != Token::EndOfFile && !diagnostics_.aborted()) parser_.reportExtraneous();
 
     parser_.scanner().closeAll();
-    io_.open(identifierFile, iopkg::Mode::write, iopkg::Kind::text);
+    io_.openReplacing(identifierFile, iopkg::Kind::text);
     identifiers_.write(io_, identifierFile);
     io_.close(identifierFile);
     parser_.tokens().flush();
@@ -47,6 +47,7 @@ void Pass::refuseClashingOutputs() const {
 int runLexgram(int argc, const char* const* argv) {
     return iopkg::runPass([&] {
         iopkg::IoPackage io;
+        const iopkg::RemoveOnSignal cleanUp(io.temporaries(), iopkg::RemoveOnSignal::End::bySignal);
         io.bindArguments(argc, argv);
         auto pass = std::make_unique<Pass>(io);
         return pass->run(argc, argv);

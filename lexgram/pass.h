@@ -2,7 +2,10 @@
 //   lexgram source tokens identifiers [ -I directory ]
 // Owns the modules of the pass (diagnostics sink, identifier table, and the parser with its
 // scanner and token stream) and runs them in the pass's order; the token stream goes to file 2,
-// the identifier table to file 3, the diagnostics to standard output.
+// the identifier table to file 3, the diagnostics to standard output. Both outputs are written
+// beside their files and take their places only when closed at the end, so that neither ever
+// replaces the source or an include (one that is fails as "unable to open file", status 1), and
+// a run that fails on the way, or is ended by a signal, leaves them as they were.
 #pragma once
 
 #include <memory>

@@ -6,14 +6,19 @@
 // pass, code generator or linker here, so no program is ever built: the status is 0 never,
 // 1 when the front end found errors or could not run, and 1 after one line saying so when it
 // found none. Other options are accepted and have no effect. The token stream and the
-// identifier table are written beside the program file and removed afterwards.
+// identifier table are written beside the program file and removed afterwards (only when
+// lexgram wrote them: a file of that name that lexgram refused to replace stays).
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "drivers/passprograms.h"
 #include "platform/dos/files.h"
+#include "platform/dos/names.h"
 
 namespace {
 
@@ -24,6 +29,25 @@ std::string withoutEnding(const std::string& name) {
     if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
         return name;
     return name.substr(0, dot);
+}
+
+// lexgram puts each output in place as a new file: a name that reaches the same file as
+// before the run was not written (lexgram refused it, being the source or an include) and stays.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const std::string& name) {
+    struct stat st {};
+    if (::stat(dos::hostPath(name).c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino};
+}
+
+void removeIfWritten(const std::string& name, const std::optional<FileIdentity>& before) {
+    const std::optional<FileIdentity> now = identityOf(name);
+    if (now && now != before) dos::deleteFile(name);
 }
 
 }  // namespace
@@ -57,10 +81,12 @@ int main(int argc, char** argv) {
     const std::string tokens = base + ".tok";
     const std::string identifiers = base + ".idt";
     std::fflush(stdout);
+    const std::optional<FileIdentity> tokensBefore = identityOf(tokens);
+    const std::optional<FileIdentity> identifiersBefore = identityOf(identifiers);
     const int status =
         drivers::runPass(lexgram, {source, tokens, identifiers, "-I", drivers::includeDirectory()});
-    dos::deleteFile(tokens);
-    dos::deleteFile(identifiers);
+    removeIfWritten(tokens, tokensBefore);
+    removeIfWritten(identifiers, identifiersBefore);
     if (status == 127) {
         std::printf("hvc: cannot start lexgram (%s)\n", lexgram.c_str());
         return 1;

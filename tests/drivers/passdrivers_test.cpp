@@ -214,6 +214,27 @@ TEST_F(PassDrivers, HvcWithTheRealLexgram) {
         EXPECT_FALSE(fs::exists(dir.path() / left)) << left;
 }
 
+// The token stream and identifier table are removed only when lexgram wrote them: a source or
+// an include that has the name of one stays.
+TEST_F(PassDrivers, HvcRemovesOnlyWhatLexgramWrote) {
+    scratch::Env withPasses{"PATH", bin};
+    struct Case {
+        const char* line;
+        const char* kept;  // the input that has an output's name
+    };
+    for (const Case& c : {Case{"-o part.exe main.hv", "part.tok"}, Case{"x.idt", "x.idt"}}) {
+        SCOPED_TRACE(c.line);
+        scratch::writeAll(dir.path() / "main.hv", "include 'part.tok'\r\nconst m := 1;\r\n");
+        scratch::writeAll(dir.path() / "part.tok", "const p := 2;\r\n");
+        scratch::writeAll(dir.path() / "x.idt", "const x := 3;\r\n");
+        EXPECT_EQ(run(bin + "/hvc.com " + c.line + " > out 2>&1"), 1);
+        EXPECT_EQ(file("out"), std::string("** I/O error on file ") + c.kept +
+                                   ": unable to open file\n");
+        EXPECT_EQ(file("part.tok"), "const p := 2;\r\n");
+        EXPECT_EQ(file("x.idt"), "const x := 3;\r\n");
+    }
+}
+
 TEST_F(PassDrivers, HvpWithTheRealReflow) {
     scratch::Env withPasses{"PATH", bin};
     scratch::writeAll(dir.path() / "a.hv", "const   limit:=10;\r\n");

@@ -6,7 +6,9 @@
 // output between the program's lines, or to standard error) all end on standard error, never
 // in the rewritten source; otherwise the source is left as it was. The status is 0 when the
 // source was rewritten, else 1 (2 for a bad command line). When reflow is not there, one line
-// on standard error says that it is not built.
+// on standard error says that it is not built; a source the user may not write is refused
+// before reflow runs. Neither reflow's output nor the new text is ever held whole: both are
+// streamed through files.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 
 #include "drivers/passprograms.h"
 #include "platform/dos/names.h"
+#include "platform/dos/replacefile.h"
 
 namespace {
 
@@ -34,34 +37,79 @@ bool isDiagnostic(std::string_view line) {
     return line.find(": ", i + 4) != std::string_view::npos;
 }
 
-bool readAll(int fd, std::string& out) {
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) return true;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// A scratch file beside `path`, open for reading and writing; its name in `name`.
-int scratchBeside(const std::string& path, std::string& name) {
+// A scratch file beside `path`, open for reading and writing, its name already removed: nothing
+// is left of it however hvp ends.
+int scratchBeside(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    name = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".hvpXXXXXX";
-    return ::mkstemp(name.data());
+    std::string name =
+        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".hvpXXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.c_str());
+    return fd;
+}
+
+// A source hvp may not put a new text in place of: one the user may not write.
+bool mayNotWrite(const std::string& hostSource) {
+    struct stat st {};
+    return ::stat(hostSource.c_str(), &st) == 0 && ::access(hostSource.c_str(), W_OK) != 0;
+}
+
+// No diagnostic line is longer than this; a longer line is the program's, and is passed on
+// without being held whole.
+constexpr std::size_t longestDiagnostic = 4096;
+
+// Reads reflow's output from `fd` a block at a time: diagnostic lines go to standard error,
+// the program's lines to `program` (when it is open). True when all was read; `diagnostics`
+// tells whether there was any.
+bool splitOutput(int fd, dos::ReplacingFile* program, bool& diagnostics) {
+    std::string held;        // the start of a line that may be a diagnostic
+    bool passing = false;    // within a line too long to be one
+    auto lineOfProgram = [&](std::string_view text) {
+        if (program != nullptr) program->write(text);
+    };
+    auto endLine = [&](std::string_view line) {
+        const std::string_view bare = line.substr(0, line.size() - (line.back() == '\n' ? 1 : 0));
+        if (!isDiagnostic(bare)) {
+            lineOfProgram(line);
+            return;
+        }
+        diagnostics = true;
+        std::fwrite(bare.data(), 1, bare.size(), stderr);
+        std::fputc('\n', stderr);
+    };
+    char block[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        std::string_view rest(block, static_cast<std::size_t>(n));
+        while (!rest.empty()) {
+            const std::size_t lineFeed = rest.find('\n');
+            const std::string_view piece =
+                rest.substr(0, lineFeed == std::string_view::npos ? rest.size() : lineFeed + 1);
+            rest.remove_prefix(piece.size());
+            const bool ended = piece.back() == '\n';
+            if (passing) {
+                lineOfProgram(piece);
+                passing = !ended;
+            } else if (ended && held.empty()) {
+                endLine(piece);
+            } else {
+                held.append(piece);
+                if (ended) {
+                    endLine(held);
+                    held.clear();
+                } else if (held.size() > longestDiagnostic) {
+                    lineOfProgram(held);
+                    held.clear();
+                    passing = true;
+                }
+            }
+        }
+    }
+    if (!held.empty()) endLine(held);
+    return true;
 }
 
 int fail(const std::string& why) {
@@ -98,59 +146,38 @@ int main(int argc, char** argv) {
     }
 
     const std::string hostSource = dos::hostPath(source);
-    std::string outputName;
-    const int output = scratchBeside(hostSource, outputName);
+    if (mayNotWrite(hostSource)) return fail(source + " may not be written; left unchanged");
+    const int output = scratchBeside(hostSource);
     if (output < 0) return fail("cannot make a scratch file beside " + source);
     std::vector<std::string> arguments = {source};
     if (!width.empty()) arguments.push_back(width);
     std::fflush(nullptr);
     const int status = drivers::runPass(reflow, arguments, output);
-
-    std::string formatted;
-    ::lseek(output, 0, SEEK_SET);
-    const bool read = readAll(output, formatted);
-    ::close(output);
-    ::unlink(outputName.c_str());
-    if (status == 127)
+    if (status == 127) {
+        ::close(output);
         return fail("cannot start reflow (" + reflow + "); " + source + " left unchanged");
-    if (!read) return fail("cannot read reflow's output; " + source + " left unchanged");
-
-    // Diagnostics to standard error; the program's lines kept.
-    std::string program;
-    bool diagnostics = false;
-    for (std::size_t start = 0; start < formatted.size();) {
-        std::size_t end = formatted.find('\n', start);
-        end = end == std::string::npos ? formatted.size() : end + 1;
-        const std::string_view line(formatted.data() + start, end - start);
-        if (isDiagnostic(line.substr(0, line.size() - (line.back() == '\n' ? 1 : 0)))) {
-            diagnostics = true;
-            std::string shown(line);
-            if (shown.back() != '\n') shown += '\n';
-            std::fputs(shown.c_str(), stderr);
-        } else {
-            program.append(line);
-        }
-        start = end;
     }
+
+    // The rewritten source is written beside the old one as reflow's output is read, and takes
+    // its place whole (with its permissions, through a link its target) only when reflow
+    // succeeded and reported nothing.
+    dos::ReplacingFile rewritten;
+    const bool opened = status == 0 && rewritten.open(source);
+    const int openError = errno;
+    bool diagnostics = false;
+    ::lseek(output, 0, SEEK_SET);
+    const bool read = splitOutput(output, opened ? &rewritten : nullptr, diagnostics);
+    ::close(output);
     std::fflush(stderr);
+    if (!read) return fail("cannot read reflow's output; " + source + " left unchanged");
     if (status != 0 || diagnostics) {
         if (!diagnostics && status != 1)
             return fail("reflow ended with status " + std::to_string(status) + "; " + source +
                         " left unchanged");
         return 1;
     }
-
-    // The rewritten source replaces the old one whole, with the old one's permissions.
-    std::string rewrittenName;
-    const int rewritten = scratchBeside(hostSource, rewrittenName);
-    if (rewritten < 0) return fail("cannot make a scratch file beside " + source);
-    struct stat st {};
-    if (::stat(hostSource.c_str(), &st) == 0) ::fchmod(rewritten, st.st_mode & 07777);
-    const bool written = writeAll(rewritten, program) && ::fsync(rewritten) == 0;
-    ::close(rewritten);
-    if (!written || ::rename(rewrittenName.c_str(), hostSource.c_str()) != 0) {
-        ::unlink(rewrittenName.c_str());
+    if (!opened) return fail("cannot rewrite " + source + ": " + std::strerror(openError));
+    if (!rewritten.commit())
         return fail("cannot rewrite " + source + ": " + std::strerror(errno));
-    }
     return 0;
 }

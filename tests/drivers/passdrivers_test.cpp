@@ -3,6 +3,9 @@
 // ending with a given status), and with the real lexgram.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -179,6 +182,13 @@ TEST_F(PassDrivers, HvpRewritesOnlyWhenReflowSucceeded) {
          "hvp: reflow ended with status 137; a.hv left unchanged\n"},
         {"odd status, no message", "exit 3", 1, original,
          "hvp: reflow ended with status 3; a.hv left unchanged\n"},
+        // Read a block at a time: lines across the blocks, one far longer than a block.
+        {"a line longer than a block",
+         "printf '%100000s\\r\\nend\\r\\n' ''; exit 0", 0,
+         std::string(100000, ' ') + "\r\nend\r\n", ""},
+        {"a message across two blocks",
+         "printf '%65530s\\nLine 9 of a.hv: Illegal character in source ignored\\n' ''; exit 0",
+         1, original, "Line 9 of a.hv: Illegal character in source ignored\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,6 +202,13 @@ TEST_F(PassDrivers, HvpRewritesOnlyWhenReflowSucceeded) {
             EXPECT_EQ(entry.path().filename().string().rfind(".hvp", 0), std::string::npos)
                 << "scratch file left: " << entry.path();
     }
+    // Through a symbolic link the link's target is rewritten.
+    fixture(hvlib() / "reflow.exe", "printf 'formatted\\r\\n'; exit 0");
+    scratch::writeAll(dir.path() / "target.hv", original);
+    fs::create_symlink("target.hv", dir.path() / "link.hv");
+    EXPECT_EQ(run(bin + "/hvp.com -n77 link.hv 2> err"), 0) << file("err");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.hv"));
+    EXPECT_EQ(file("target.hv"), "formatted\r\n");
     // Without a width option reflow gets the source alone.
     fixture(hvlib() / "reflow.exe", "exit 0");
     EXPECT_EQ(run(bin + "/hvp.com a.hv 2> err"), 0);
@@ -233,6 +250,38 @@ TEST_F(PassDrivers, HvcRemovesOnlyWhatLexgramWrote) {
         EXPECT_EQ(file("part.tok"), "const p := 2;\r\n");
         EXPECT_EQ(file("x.idt"), "const x := 3;\r\n");
     }
+}
+
+// A source the user may not write is refused before reflow runs, though its directory is
+// writable. As root every file may be written, so the run is then made as another user.
+TEST_F(PassDrivers, HvpRefusesASourceTheUserMayNotWrite) {
+    fixture(hvlib() / "reflow.exe", "printf 'formatted\\r\\n'; exit 0");
+    fs::permissions(hvlib() / "reflow.exe", fs::perms::all);
+    fs::permissions(dir.path(), fs::perms::all);
+    scratch::writeAll(dir.path() / "a.hv", "original\r\n");
+    fs::permissions(dir.path() / "a.hv", fs::perms::owner_read | fs::perms::group_read |
+                                             fs::perms::others_read);
+    const std::string line = bin + "/hvp.com -n77 a.hv 2> err";
+    int status = -1;
+    if (::geteuid() != 0) {
+        status = run(line);
+    } else {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            constexpr uid_t nobody = 65534;
+            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(99);
+            ::_exit(dos::runProgram(line));
+        }
+        int wait = 0;
+        ASSERT_EQ(::waitpid(child, &wait, 0), child);
+        ASSERT_TRUE(WIFEXITED(wait));
+        status = WEXITSTATUS(wait);
+        ASSERT_NE(status, 99) << "cannot run as another user";
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(file("err"), "hvp: a.hv may not be written; left unchanged\n");
+    EXPECT_EQ(file("a.hv"), "original\r\n");
 }
 
 TEST_F(PassDrivers, HvpWithTheRealReflow) {

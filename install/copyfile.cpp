@@ -31,6 +31,18 @@ CopyResult copyBlocks(int from, int to) {
     }
 }
 
+// A source is a regular file: a named pipe would keep the open waiting, and a device could be
+// copied without end.
+int openSource(std::string_view source) {
+    const int handle = dos::openWithoutWaiting(source, dos::Access::read);
+    struct stat status {};
+    if (handle >= 0 && (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode))) {
+        dos::closeFile(handle);
+        return -1;
+    }
+    return handle;
+}
+
 bool isLetter(char c) {
     const char lower = static_cast<char>(c | 0x20);
     return lower >= 'a' && lower <= 'z';
@@ -41,7 +53,7 @@ bool isLetter(char c) {
 CopyResult copyFile(std::string_view source, std::string_view destination) {
     const int to = dos::createFile(destination);
     if (to < 0) return CopyResult::destinationCreateFailed;
-    const int from = dos::openFile(source, dos::Access::read);
+    const int from = openSource(source);
     if (from < 0) {
         dos::closeFile(to);
         return CopyResult::sourceOpenFailed;

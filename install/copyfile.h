@@ -20,7 +20,8 @@ enum class CopyResult {
     destinationWriteFailed,  // a write or the closing of the destination failed: disk full
 };
 
-// Creates (or empties) `destination`, then copies `source` into it untranslated. The installed
+// Creates (or empties) `destination`, then copies `source` (a regular file; anything else is
+// sourceOpenFailed) into it untranslated. The installed
 // file gets the source's host permission bits, so that installed programs can be started.
 CopyResult copyFile(std::string_view source, std::string_view destination);
 

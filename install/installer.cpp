@@ -5,6 +5,7 @@
 
 #include "install/copyfile.h"
 #include "platform/dos/files.h"
+#include "platform/dos/names.h"
 
 namespace install {
 
@@ -43,10 +44,19 @@ constexpr std::string_view neitherNotice =
     "will include the IBM PC version of \"wen\" and other machine dependent\n"
     "files.  These may not work correctly on your machine.\n";
 
+// Room to record every directory and file a run can create.
+std::size_t createdCapacity() {
+    std::size_t n = 2 + subdirectories().size();  // the install and demo directories
+    for (Step step : {Step::installDirectory, Step::help, Step::includes, Step::library,
+                      Step::diskThree, Step::demos})
+        n += distributionStep(step).size();
+    return n;
+}
+
 }  // namespace
 
 Installer::Installer(Console& console, iopkg::IoPackage& io, const dos::FreeSpaceService& disk)
-    : console_(console), io_(io), disk_(disk) {}
+    : console_(console), io_(io), disk_(disk), created_(createdCapacity()) {}
 
 int Installer::run() {
     try {
@@ -83,9 +93,14 @@ int Installer::run() {
             }
         }
         console_.write("\nInstallation complete.\n");
+        created_.keepAll();
         return 0;
     } catch (const Stopped&) {
+        created_.removeAll();
         return 1;
+    } catch (...) {
+        created_.removeAll();
+        throw;
     }
 }
 
@@ -139,7 +154,7 @@ void Installer::changeDiskette(const Diskette& diskette) {
         console_.write("Please insert installation diskette labeled \"" +
                        std::string(diskette.label) + "\".\nPress \"return\" when ready.");
         reply();
-        const int marker = dos::openFile(diskette.marker, dos::Access::read);
+        const int marker = dos::openWithoutWaiting(diskette.marker, dos::Access::read);
         if (marker >= 0) {
             dos::closeFile(marker);
             break;
@@ -162,6 +177,8 @@ void Installer::copyStep(Step step) {
 void Installer::copyOne(const DistFile& file) {
     const std::string source(file.source(machine_));
     const std::string destination = installPath_ + "\\" + std::string(file.installed);
+    // Recorded before it is created: a signal meanwhile removes at most a name not made yet.
+    record(destination, iopkg::CreatedFiles::Kind::file);
     switch (copyFile(source, destination)) {
     case CopyResult::done: break;
     case CopyResult::destinationCreateFailed: fail("copyfile: destination create failed.\n");
@@ -177,9 +194,21 @@ void Installer::copyOne(const DistFile& file) {
 }
 
 void Installer::makeDirectory(const std::string& path) {
-    if (dos::makeDirectory(path)) return;
+    {
+        // Recorded only once made (an existing directory is not this run's), with no signal
+        // between the two.
+        const iopkg::HoldSignals hold;
+        if (dos::makeDirectory(path)) {
+            record(path, iopkg::CreatedFiles::Kind::directory);
+            return;
+        }
+    }
     fail("Cannot create directory: " + path +
          "\nEither the directory exists or there is not room for\nthe directory.\n");
+}
+
+void Installer::record(const std::string& path, iopkg::CreatedFiles::Kind kind) {
+    if (!created_.add(dos::hostPath(path), kind)) fail("Too many files to install.\n");
 }
 
 void Installer::fail(std::string_view text) {

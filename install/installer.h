@@ -1,6 +1,8 @@
 // The installer's dialogue: drive, free space, install directory, machine type, the three
 // diskettes and the optional demonstration programs, run once straight through. Every failure
-// writes its text and ends the run with status 1; nothing done before it is undone.
+// writes its text and ends the run with status 1, after removing what the run created: the
+// install directory with everything in it (the run creates it, or stops before anything). The
+// record of what was created is there for a signal handler to remove it too.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 
 #include "install/console.h"
 #include "install/distribution.h"
+#include "iopkg/createdfiles.h"
 #include "iopkg/iopkg.h"
 #include "platform/dos/disk.h"
 
@@ -22,8 +25,10 @@ public:
     Installer(Console& console, iopkg::IoPackage& io, const dos::FreeSpaceService& disk);
 
     // The whole dialogue: 0 after "Installation complete.", 1 after a failure. Failures of the
-    // I/O package during the patch are thrown as IoError.
+    // I/O package during the patch are thrown as IoError, once what was created is removed.
     int run();
+    // The directories and files this run has created, newest last.
+    const iopkg::CreatedFiles& created() const { return created_; }
 
 private:
     dos::FreeSpace askDrive();  // the free space of the drive chosen
@@ -33,6 +38,7 @@ private:
     void copyStep(Step step);
     void copyOne(const DistFile& file);
     void makeDirectory(const std::string& path);
+    void record(const std::string& path, iopkg::CreatedFiles::Kind kind);
     std::string reply();
     int driveNumber() const;  // 1 for A, 2 for B ...
     static std::uint64_t freeBytes(const dos::FreeSpace& space);
@@ -44,6 +50,7 @@ private:
     char letter_ = 'c';
     std::string installPath_;
     Machine machine_ = Machine::ibm;
+    iopkg::CreatedFiles created_;
 };
 
 }  // namespace install

@@ -89,6 +89,10 @@ TEST(CopyFile, Failures) {
               install::CopyResult::destinationCreateFailed);
     fs::create_directory(dir.path() / "sub");
     EXPECT_EQ(install::copyFile(dir / "sub", dir / "dst2"), install::CopyResult::sourceOpenFailed);
+    // A source is a regular file: a named pipe would wait for a writer, a device copy for ever.
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(install::copyFile(dir / "fifo", dir / "dst3"), install::CopyResult::sourceOpenFailed);
+    EXPECT_EQ(install::copyFile("/dev/zero", dir / "dst4"), install::CopyResult::sourceOpenFailed);
     if (fs::exists("/dev/full")) {
         fs::create_symlink("/dev/full", dir.path() / "full");
         EXPECT_EQ(install::copyFile(dir / "src", dir / "full"),

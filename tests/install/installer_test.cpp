@@ -304,33 +304,44 @@ TEST_F(InstallerTest, EndOfInputStopsAQuestionThatNeedsAnAnswer) {
 
 TEST_F(InstallerTest, ExistingInstallDirectoryRefusedBeforeTheMachineType) {
     fs::create_directories(installed('c'));
+    scratch::writeAll(installed('c', "mine"), "kept");
     EXPECT_EQ(run({"c\n", "I\n", "\n", "\n", "y\n"}), 1);
     EXPECT_EQ(output(), banner + driveIntro + drivePrompt +
                             "Cannot create directory: c:\\varisk\n"
                             "Either the directory exists or there is not room for\n"
                             "the directory.\n");
+    EXPECT_EQ(scratch::readAll(installed('c', "mine")), "kept");  // not this run's to remove
 }
 
-TEST_F(InstallerTest, MissingSourceLeavesAnEmptyDestination) {
+// A failure takes away everything the run created: the install directory and all in it. The
+// drive is as it was, and the next run installs.
+TEST_F(InstallerTest, FailureRemovesWhatTheRunCreated) {
     struct Case {
-        std::string missing;
-        std::string next;  // the file copied after it, never reached
+        std::string missing;  // a distribution file taken away
+        std::vector<std::string> replies;
+        std::string tail;
     };
-    const Case cases[] = {{"hvincl\\io2", "hvincl\\io3"},
-                          {"hvlib\\pcmach.lib", "hvlib\\coder.exe"},
-                          {"readme.hvc", "release.hvc"}};
+    const std::vector<std::string> all = {"c\n", "I\n", "\n", "\n", "y\n"};
+    const Case cases[] = {
+        {"readme.hvc", all, "copyfile: source open failed.\n"},
+        {"hvincl\\io2", all, "copyfile: source open failed.\n"},
+        {"hvlib\\pcmach.lib", all, "copyfile: source open failed.\n"},
+        {"hvdemo\\primes.hv", all, "copyfile: source open failed.\n"},
+        {"", {"c\n", "I\n", "\n"}, noMoreInput},
+    };
+    scratch::writeAll(installed('c').parent_path() / "mine", "kept");
     for (const Case& c : cases) {
-        fs::remove_all(installed('c'));
+        SCOPED_TRACE(c.missing);
         installtest::makeDistribution(floppy(), false);
-        fs::remove(floppy() / hostName(c.missing));
-        EXPECT_EQ(run({"c\n", "I\n", "\n", "\n", "y\n"}), 1) << c.missing;
-        EXPECT_TRUE(endsWith(output(), "copyfile: source open failed.\n")) << c.missing;
-        std::string installedName =
-            c.missing == "hvlib\\pcmach.lib" ? "hvlib\\mach.lib" : c.missing;
-        EXPECT_TRUE(fs::exists(installed('c', installedName))) << c.missing;
-        EXPECT_EQ(fs::file_size(installed('c', installedName)), 0u) << c.missing;
-        EXPECT_FALSE(fs::exists(installed('c', c.next))) << c.missing;
+        if (!c.missing.empty()) fs::remove(floppy() / hostName(c.missing));
+        EXPECT_EQ(run(c.replies), 1);
+        EXPECT_TRUE(endsWith(output(), c.tail)) << output();
+        EXPECT_FALSE(fs::exists(installed('c')));
+        EXPECT_EQ(scratch::readAll(installed('c').parent_path() / "mine"), "kept");
     }
+    installtest::makeDistribution(floppy(), false);
+    EXPECT_EQ(run(all), 0) << output();
+    expectInstalled(installed('c'), install::Machine::ibm, 'c', true);
 }
 
 // A source that opens but cannot be read stops the copy with its name: here the process's own
@@ -341,7 +352,7 @@ TEST_F(InstallerTest, UnreadableSourceStopsTheCopy) {
     fs::create_symlink("/proc/self/mem", floppy() / "release.hvc");
     EXPECT_EQ(run({"c\n", "I\n", "\n", "\n", "y\n"}), 1);
     EXPECT_TRUE(endsWith(output(), "copyfile: source read failed: release.hvc\n")) << output();
-    EXPECT_FALSE(fs::exists(installed('c', "hvc.com")));
+    EXPECT_FALSE(fs::exists(installed('c')));
 }
 
 TEST_F(InstallerTest, ProgramFileWithoutThePathString) {
@@ -359,7 +370,7 @@ TEST_F(InstallerTest, ProgramFileWithoutThePathString) {
         EXPECT_TRUE(endsWith(output(), "Cannot find path string in e:\\varisk\\" + installedName +
                                            "\nDistribution files corrupted.  Cannot install.\n"))
             << output();
-        fs::remove_all(installed('e'));
+        EXPECT_FALSE(fs::exists(installed('e')));
     }
 }
 
@@ -373,7 +384,7 @@ TEST_F(InstallerTest, FailedWriteStopsTheCopy) {
     EXPECT_EQ(run({"c\n", "I\n", "\n", "\n", "y\n"}), 1);
     EXPECT_TRUE(endsWith(output(), "copyfile: destination write failed: c:\\varisk\\release.hvc\n"))
         << output();
-    EXPECT_FALSE(fs::exists(installed('c', "hvc.com")));
+    EXPECT_FALSE(fs::exists(installed('c')));
 }
 
 }  // namespace

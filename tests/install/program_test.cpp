@@ -2,7 +2,9 @@
 // the distribution the build lays out, installed and checked.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 
@@ -20,11 +22,13 @@ struct Outcome {
     std::string err;
 };
 
-// Runs the installer in `from` on `input`, with the drive tree `drives`.
-Outcome runInstall(const fs::path& from, const fs::path& drives, const std::string& input) {
+// Runs the installer in `from` on `input`, with the drive tree `drives`, after the shell
+// commands `before`.
+Outcome runInstall(const fs::path& from, const fs::path& drives, const std::string& input,
+                   const std::string& before = "") {
     const fs::path io = drives.parent_path();
     scratch::writeAll(io / "in", input);
-    const std::string command = "cd '" + from.string() + "' && HVDRIVES='" + drives.string() +
+    const std::string command = before + "cd '" + from.string() + "' && HVDRIVES='" + drives.string() +
                                 "' '" HV_BIN_DIR "/install' < '" + (io / "in").string() + "' > '" +
                                 (io / "out").string() + "' 2> '" + (io / "err").string() + "'";
     const int raw = std::system(command.c_str());
@@ -41,7 +45,9 @@ protected:
     }
     fs::path drives() const { return root_.path() / "drives"; }
     fs::path floppy() const { return root_.path() / "a"; }
-    Outcome run(const std::string& input) { return runInstall(floppy(), drives(), input); }
+    Outcome run(const std::string& input, const std::string& before = "") {
+        return runInstall(floppy(), drives(), input, before);
+    }
 
 private:
     scratch::Directory root_;
@@ -83,12 +89,74 @@ TEST_F(InstallProgram, FailuresEndWithStatusOne) {
          "for\nthe directory.\n"},
     };
     for (const Case& c : cases) {
+        const bool existing = c.label == "existing directory";
+        if (existing) {
+            fs::create_directories(drives() / "c/varisk");
+            scratch::writeAll(drives() / "c/varisk/mine", "kept");
+        }
         const Outcome r = run(c.input);
         EXPECT_EQ(r.status, 1) << c.label;
         EXPECT_TRUE(r.out.ends_with(c.tail)) << c.label << "\n" << r.out;
+        // The second case ran to the end of its input after installing the first files: what
+        // it had installed is gone again. A directory that was there stays as it was.
+        EXPECT_EQ(fs::exists(drives() / "c/varisk"), existing) << c.label;
+        if (existing) {
+            EXPECT_EQ(scratch::readAll(drives() / "c/varisk/mine"), "kept");
+        }
     }
-    // The second case ran to the end of its input after installing the first files.
-    EXPECT_TRUE(fs::exists(drives() / "c/varisk/wen.exe"));
+}
+
+// A full disk, as a file-size limit that the copy of the first program file passes: the
+// failure line, status 1, the tree removed, and the next run installs.
+TEST_F(InstallProgram, FullDiskLeavesNoPartialTree) {
+    const Outcome r = run("c\nI\n\n\nn\n", "ulimit -f 4; ");  // 2048 bytes a file
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_TRUE(r.out.ends_with("copyfile: destination write failed: c:\\varisk\\hvc.com\n"))
+        << r.out;
+    EXPECT_FALSE(fs::exists(drives() / "c/varisk"));
+    const Outcome again = run("c\nI\n\n\nn\n");
+    EXPECT_EQ(again.status, 0) << again.out << again.err;
+    EXPECT_TRUE(fs::exists(drives() / "c/varisk/hvlib/reflow.exe"));
+}
+
+// Interrupted at the question for diskette 2, with the first diskette's files installed: the
+// tree is removed and the status is 1.
+TEST_F(InstallProgram, InterruptLeavesNoPartialTree) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        int input[2], output[2];
+        ASSERT_EQ(::pipe(input), 0);
+        ASSERT_EQ(::pipe(output), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(input[0], 0);
+            ::dup2(output[1], 1);
+            for (int fd : {input[0], input[1], output[0], output[1]}) ::close(fd);
+            if (::chdir(floppy().c_str()) != 0) ::_exit(98);
+            ::setenv("HVDRIVES", drives().c_str(), 1);
+            ::execl(HV_BIN_DIR "/install", "install", static_cast<char*>(nullptr));
+            ::_exit(99);
+        }
+        ::close(input[0]);
+        ::close(output[1]);
+        ASSERT_EQ(::write(input[1], "c\nI\n", 4), 4);
+        std::string out;
+        char block[256];
+        while (out.find("\"Disk 2 of 3\".\nPress \"return\" when ready.") == std::string::npos) {
+            const ssize_t n = ::read(output[0], block, sizeof block);
+            ASSERT_GT(n, 0) << out;
+            out.append(block, static_cast<std::size_t>(n));
+        }
+        EXPECT_TRUE(fs::exists(drives() / "c/varisk/wenhelp/help.l"));
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(input[1]);
+        ::close(output[0]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_FALSE(fs::exists(drives() / "c/varisk"));
+    }
 }
 
 // The distribution the build makes: every file the installer copies is on its diskette, in

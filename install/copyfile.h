@@ -21,8 +21,8 @@ enum class CopyResult {
 };
 
 // Creates (or empties) `destination`, then copies `source` (a regular file; anything else is
-// sourceOpenFailed) into it untranslated. The installed
-// file gets the source's host permission bits, so that installed programs can be started.
+// sourceOpenFailed) into it untranslated. The installed file gets the source's host permission
+// bits, so that installed programs can be started.
 CopyResult copyFile(std::string_view source, std::string_view destination);
 
 // The install path as a program file stores it: a drive letter, ":\varisk" and the NUL that

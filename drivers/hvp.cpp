@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
     // its place whole (with its permissions, through a link its target) only when reflow
     // succeeded and reported nothing.
     dos::ReplacingFile rewritten;
+    errno = 0;
     const bool opened = status == 0 && rewritten.open(source);
     const int openError = errno;
     bool diagnostics = false;
@@ -176,7 +177,10 @@ int main(int argc, char** argv) {
                         " left unchanged");
         return 1;
     }
-    if (!opened) return fail("cannot rewrite " + source + ": " + std::strerror(openError));
+    if (!opened) {
+        return fail("cannot rewrite " + source + ": " +
+                    (openError != 0 ? std::strerror(openError) : "not a file"));
+    }
     if (!rewritten.commit())
         return fail("cannot rewrite " + source + ": " + std::strerror(errno));
     return 0;

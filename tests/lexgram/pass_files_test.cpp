@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -143,6 +146,49 @@ TEST(PassFiles, OutputsAreReplacedAtTheEnd) {
     EXPECT_EQ(fs::status(w.dir() / "old.tok").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(filesOf(w).size(), expected.size());  // no scratch file left
+}
+
+// Ended by a signal while its outputs are being written, lexgram leaves the old outputs and no
+// temporary file. Its standard output is a pipe nobody reads, so that the run cannot end before
+// the signal: the many diagnostics fill the pipe and the write waits.
+TEST(PassFiles, SignalLeavesTheOldOutputs) {
+    Workspace w;
+    std::string source = "const c := 1\n";
+    for (int i = 0; i < 20000; ++i) source += "_\n";  // "Illegal character in source ignored"
+    w.write("a.hv", source);
+    w.write("a.tok", "old tokens");
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const std::string lexgram = std::string(HV_BIN_DIR) + "/lexgram";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        if (::chdir(w.dir().c_str()) != 0) ::_exit(98);
+        ::execl(lexgram.c_str(), "lexgram", "a.hv", "a.tok", "a.ids", static_cast<char*>(nullptr));
+        ::_exit(99);
+    }
+    ::close(out[1]);
+    // The token stream's temporary file appears once the parse has begun.
+    auto temporaries = [&] {
+        std::size_t n = 0;
+        for (const auto& entry : fs::directory_iterator(w.dir()))
+            n += entry.path().filename().string().starts_with(".a.tok.");
+        return n;
+    };
+    for (int tries = 0; temporaries() == 0 && tries < 10000; ++tries) ::usleep(1000);
+    ASSERT_EQ(temporaries(), 1u);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(out[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(temporaries(), 0u);
+    const std::map<std::string, std::string> expected = {{"a.hv", source},
+                                                         {"a.tok", "old tokens"}};
+    EXPECT_EQ(filesOf(w), expected);
 }
 
 }  // namespace

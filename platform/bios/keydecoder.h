@@ -1,5 +1,6 @@
 // Decoding of the bytes a terminal sends for a key into a PC key word, for the times the console
-// is handed to a child program and curses is not reading the keyboard. Knows the sequences of
+// is handed to a child program and curses is not reading the keyboard, and for what follows an
+// ESC that curses did not take as the start of a key it knows. Knows the sequences of
 // the usual terminals (xterm and its kin, the Linux console, screen/tmux) in both cursor-key
 // modes: arrows, F1 to F4, Ins, Del, Home, End, Page Up and Down; ESC then "c" is Alt-C;
 // UTF-8 characters become their PC codes; the bracketed-paste marks are recognised too.

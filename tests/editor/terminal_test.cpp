@@ -111,5 +111,33 @@ TEST(RealTerminalChild, ChildOutputStaysUntilReturn) {
     EXPECT_TRUE(restored(pane.text())) << pane.text();
 }
 
+// Bracketed paste is off while a child has the terminal: what is pasted reaches the child as
+// typed text, without the paste marks.
+TEST(RealTerminalChild, PasteReachesAChildWithoutMarks) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    testing::DriveTree tree;
+    {
+        std::ofstream child(tree.path("ask.com"));
+        child << "#!/bin/sh\necho ASKING\nread line\necho \"GOT[$line]\" | od -c | head -1\n";
+    }
+    fs::permissions(tree.path("ask.com"), fs::perms::owner_all);
+    const std::string driver = testing::binDirectory() + "/../tests/editor_consolechild";
+    Pane pane("env HVDRIVES=" + tree.root() + "/drives TERM=xterm-256color " + driver +
+                  " ask; echo EXITED $?; stty -a; echo STTY-DONE; sleep 60",
+              tree.work());
+    ASSERT_TRUE(pane.waitForText("before the child")) << pane.text();
+    pane.keys({"x"});
+    ASSERT_TRUE(pane.waitForText("ASKING")) << pane.text();
+    pane.paste("ok\n");
+    ASSERT_TRUE(pane.waitForText("[Hit return to continue]")) << pane.text();
+    EXPECT_NE(pane.text().find("G   O   T   [   o   k   ]  \\n"), std::string::npos)
+        << pane.text();
+    pane.keys({"Enter"});
+    ASSERT_TRUE(pane.waitForText("child status 0")) << pane.text();
+    pane.keys({"x"});
+    ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
+    EXPECT_TRUE(restored(pane.text())) << pane.text();
+}
+
 }  // namespace
 }  // namespace editor

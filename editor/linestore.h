@@ -11,8 +11,9 @@
 //   - no text is longer than maxLineText characters.
 //
 // Records and texts come from the store's own pools: a line costs its characters, a length
-// byte and a record of four words. Every allocation can fail: newLine returns null, setText false, newError
-// null, and outOfSpace is set; nothing aborts. A test can cap the number of allocations.
+// byte and a record of four words. Every allocation can fail: newLine returns null, setText
+// false, newError null, and outOfSpace is set; nothing aborts. A test can cap the number of
+// allocations.
 #pragma once
 
 #include <cstddef>

@@ -158,8 +158,7 @@ void Window::updateWindow() {
                         k <= bottomNumber_ + (windowRows - 1) && topLine_ != &s.header &&
                         topLine_->prev == savedPrev_;
     const bool shifted = nearby && !layoutAgrees(k);
-    const bool fullRedraw =
-        !nearby || (shifted && (k >= topNumber_ || !rowsMarkedFromCurrent()));
+    const bool fullRedraw = !nearby || (shifted && (k >= topNumber_ || !rowsMarkedFromCurrent()));
     if (fullRedraw) {
         redrawWindowRows();
     } else {

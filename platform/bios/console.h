@@ -106,6 +106,7 @@ private:
     std::deque<QueuedKey> queued_;
     bool pasting_ = false;     // the paste start has come, its end not yet
     bool lastPasted_ = false;  // of the key waitKey returned last
+
     TextScreen printed_{};  // while handed back: the screen as last printed
     termios shellModes_{};
     bool rawNow_ = false;

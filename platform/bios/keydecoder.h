@@ -26,8 +26,8 @@ constexpr int escapeDelayMs = 25;
 constexpr KeyWord pasteStart = 0xFE00;
 constexpr KeyWord pasteEnd = 0xFF00;
 
-// Reads one key (or paste mark). None when the bytes read are no key (an unknown sequence, a character the PC
-// character set lacks) or when no byte came within `firstTimeoutMs`.
+// Reads one key (or paste mark). None when the bytes read are no key (an unknown sequence, a
+// character the PC character set lacks) or when no byte came within `firstTimeoutMs`.
 std::optional<KeyWord> decodeKey(const ByteSource& next, int firstTimeoutMs);
 
 // The same for the bytes after an ESC that has been read already: Esc itself when none

@@ -130,8 +130,7 @@ TEST(RealTerminalChild, PasteReachesAChildWithoutMarks) {
     ASSERT_TRUE(pane.waitForText("ASKING")) << pane.text();
     pane.paste("ok\n");
     ASSERT_TRUE(pane.waitForText("[Hit return to continue]")) << pane.text();
-    EXPECT_NE(pane.text().find("G   O   T   [   o   k   ]  \\n"), std::string::npos)
-        << pane.text();
+    EXPECT_NE(pane.text().find("G   O   T   [   o   k   ]  \\n"), std::string::npos) << pane.text();
     pane.keys({"Enter"});
     ASSERT_TRUE(pane.waitForText("child status 0")) << pane.text();
     pane.keys({"x"});

@@ -61,7 +61,6 @@ public:
             keys.push_back(k);
         }
     }
-
 };
 
 struct Rig {

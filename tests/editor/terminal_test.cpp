@@ -78,18 +78,21 @@ TEST_P(RealTerminal, QuitCommandRunsChildrenAndRestores) {
 
 INSTANTIATE_TEST_SUITE_P(Builds, RealTerminal, ::testing::Values("pcwen", "tiwen"));
 
+// The pane command that runs the console-child driver around the shell script `script`, kept
+// in the tree as the child program `name`.com.
+std::string childDriverCommand(const testing::DriveTree& tree, const std::string& name,
+                               const std::string& script) {
+    std::ofstream(tree.path(name + ".com")) << "#!/bin/sh\n" << script;
+    fs::permissions(tree.path(name + ".com"), fs::perms::owner_all);
+    const std::string driver = testing::binDirectory() + "/../tests/editor_consolechild";
+    return "env HVDRIVES=" + tree.root() + "/drives TERM=xterm-256color " + driver + " " + name +
+           "; echo EXITED $?; stty -a; echo STTY-DONE; sleep 60";
+}
+
 TEST(RealTerminalChild, ChildOutputStaysUntilReturn) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     testing::DriveTree tree;
-    {
-        std::ofstream child(tree.path("say.com"));
-        child << "#!/bin/sh\necho CHILD WROTE THIS\n";
-    }
-    fs::permissions(tree.path("say.com"), fs::perms::owner_all);
-    const std::string driver = testing::binDirectory() + "/../tests/editor_consolechild";
-    Pane pane("env HVDRIVES=" + tree.root() + "/drives TERM=xterm-256color " + driver +
-                  " say; echo EXITED $?; stty -a; echo STTY-DONE; sleep 60",
-              tree.work());
+    Pane pane(childDriverCommand(tree, "say", "echo CHILD WROTE THIS\n"), tree.work());
     ASSERT_TRUE(pane.waitForText("before the child")) << pane.text();
     pane.keys({"x"});
     ASSERT_TRUE(pane.waitForText("[Hit return to continue]")) << pane.text();
@@ -116,14 +119,8 @@ TEST(RealTerminalChild, ChildOutputStaysUntilReturn) {
 TEST(RealTerminalChild, PasteReachesAChildWithoutMarks) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     testing::DriveTree tree;
-    {
-        std::ofstream child(tree.path("ask.com"));
-        child << "#!/bin/sh\necho ASKING\nread line\necho \"GOT[$line]\" | od -c | head -1\n";
-    }
-    fs::permissions(tree.path("ask.com"), fs::perms::owner_all);
-    const std::string driver = testing::binDirectory() + "/../tests/editor_consolechild";
-    Pane pane("env HVDRIVES=" + tree.root() + "/drives TERM=xterm-256color " + driver +
-                  " ask; echo EXITED $?; stty -a; echo STTY-DONE; sleep 60",
+    Pane pane(childDriverCommand(tree, "ask",
+                                 "echo ASKING\nread line\necho \"GOT[$line]\" | od -c | head -1\n"),
               tree.work());
     ASSERT_TRUE(pane.waitForText("before the child")) << pane.text();
     pane.keys({"x"});

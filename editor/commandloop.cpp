@@ -139,6 +139,7 @@ void Editor::commandLoop() {
         installInterruptHandler();
         try {
             readCommand();
+            ++commandNumber;
             if (markingMode) {
                 dispatchMarking();
             } else {

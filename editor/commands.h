@@ -73,6 +73,9 @@ public:
     void writeCommand();
     void fileCommand();
     void quitCommand();
+    // The refusal of "e" and "q": true after showing "?no write" and the file name, when the
+    // text has unwritten changes and the command just before was not refused so already.
+    bool refuseUnwritten();
 
     // --- child programs (children.cpp) ---
     // Starts a command line and waits: the child's exit status, 127 when it cannot start. The
@@ -141,6 +144,8 @@ public:
 
     std::string commandBuffer;
     CommandRange range;
+    std::uint64_t commandNumber = 0;     // commands read by the main loop so far
+    std::uint64_t noWriteRefusedAt = 0;  // the command refused with "?no write", 0 for none
     bool markingMode = false;
     std::int32_t markStart = 0;
 

@@ -26,13 +26,21 @@ bool takeName(std::string& buffer, screen::Window& window, std::string& name) {
 
 }  // namespace
 
+// The text stays unwritten after the refusal: only the very next command, "e" or "q" again,
+// goes ahead; after any other command they refuse once more.
+bool Editor::refuseUnwritten() {
+    if (!store.textModified || store.lineCount == 0) return false;
+    if (noWriteRefusedAt != 0 && noWriteRefusedAt + 1 == commandNumber) return false;
+    window.showError("?no write");
+    window.showMessage(fileName);
+    noWriteRefusedAt = commandNumber;
+    return true;
+}
+
 void Editor::editCommand() {
     std::string name;
     if (!takeName(commandBuffer, window, name)) return;
-    if (store.textModified && store.lineCount > 0) {
-        window.showError("?no write");
-        window.showMessage(fileName);
-        store.textModified = false;
+    if (refuseUnwritten()) {
         if (!name.empty()) alternateFileName = name;
         return;
     }
@@ -135,10 +143,7 @@ void Editor::fileCommand() {
 }
 
 void Editor::quitCommand() {
-    if (store.textModified && store.lineCount > 0) {
-        window.showError("?no write");
-        window.showMessage(fileName);
-        store.textModified = false;
+    if (refuseUnwritten()) {
         commandBuffer.assign(1, ' ');
         return;
     }

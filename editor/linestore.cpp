@@ -153,8 +153,8 @@ LineRecord* LineStore::newLine() {
 
 void LineStore::freeLine(LineRecord* r) {
     releaseErrors(r);
-    if (r->text.data_ != nullptr) pools_->giveText(r->text.data_, blockSize(r->text.size()));
-    r->text.data_ = nullptr;
+    if (char* block = r->text.data()) pools_->giveText(block, blockSize(r->text.size()));
+    r->text.setData(nullptr);
     pools_->giveLine(r);
     outOfSpace = false;
 }
@@ -254,7 +254,7 @@ bool LineStore::setText(LineRecord* line, std::string_view text) {
     assert(text.size() <= maxLineText);
     if (text.size() > maxLineText) text = text.substr(0, maxLineText);
     line->needsRedraw = true;
-    char* old = line->text.data_;
+    char* old = line->text.data();
     const std::size_t oldSize = line->text.size();
     if (old != nullptr && oldSize == text.size()) {
         std::memmove(old + 1, text.data(), text.size());
@@ -263,15 +263,20 @@ bool LineStore::setText(LineRecord* line, std::string_view text) {
     char* block = nullptr;
     if (!text.empty()) {
         block = allowAllocation() ? pools_->takeText(blockSize(text.size())) : nullptr;
+        if (block != nullptr && !line->text.setData(block)) {
+            pools_->giveText(block, blockSize(text.size()));
+            block = nullptr;
+        }
         if (block == nullptr) {
             outOfSpace = true;
             return false;
         }
         block[0] = static_cast<char>(text.size());
         std::memcpy(block + 1, text.data(), text.size());
+    } else {
+        line->text.setData(nullptr);
     }
     if (old != nullptr) pools_->giveText(old, blockSize(oldSize));
-    line->text.data_ = block;
     return true;
 }
 

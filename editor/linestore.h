@@ -10,9 +10,10 @@
 //     null, none of it is reachable from the header; its lines have no errors and are unmarked;
 //   - no text is longer than maxLineText characters.
 //
-// Records and texts come from the store's own pools, so a million lines cost little more than
-// their characters. Every allocation can fail: newLine returns null, setText false, newError
-// null, and outOfSpace is set; nothing aborts. A test can cap the number of allocations.
+// Records and texts come from the store's own pools: a line costs its characters, a length
+// byte and a record of four words. Every allocation can fail: newLine returns null, setText
+// false, newError null, and outOfSpace is set; nothing aborts. A test can cap the number of
+// allocations.
 #pragma once
 
 #include <cstddef>
@@ -36,20 +37,51 @@ struct ErrorRecord {
 
 // The characters of one line, at most maxLineText, stored in the store's text pool as a length
 // byte followed by the characters. Read it freely; change it only through LineStore::setText.
+//
+// The block's address is kept in 48 bits, the width of user-space addresses on the 64-bit hosts
+// (Linux hands out no higher ones unless asked to): with the two flags after it, a LineRecord
+// takes four words instead of five. The store refuses a block whose address does not fit.
 class LineText {
 public:
-    std::size_t size() const { return data_ ? static_cast<unsigned char>(data_[0]) : 0; }
+    std::size_t size() const {
+        const char* d = data();
+        return d ? static_cast<unsigned char>(d[0]) : 0;
+    }
     bool empty() const { return size() == 0; }
-    const char* begin() const { return data_ ? data_ + 1 : data_; }
+    const char* begin() const {
+        const char* d = data();
+        return d ? d + 1 : d;
+    }
     const char* end() const { return begin() + size(); }
     std::string_view view() const { return {begin(), size()}; }
     operator std::string_view() const { return view(); }
     std::string str() const { return std::string(view()); }
-    char operator[](std::size_t i) const { return data_[1 + i]; }
+    char operator[](std::size_t i) const { return data()[1 + i]; }
 
 private:
     friend class LineStore;
-    char* data_ = nullptr;  // null for an empty text
+    static constexpr int addressParts = 3;  // 16 bits each
+
+    // The block, or null for an empty text.
+    char* data() const {
+        std::uintptr_t address = 0;
+        for (int i = addressParts - 1; i >= 0; --i) address = (address << 16) | address_[i];
+        return reinterpret_cast<char*>(address);
+    }
+    // False, changing nothing, when the block's address does not fit.
+    bool setData(char* block) {
+        std::uintptr_t address = reinterpret_cast<std::uintptr_t>(block);
+        std::uint16_t parts[addressParts];
+        for (std::uint16_t& part : parts) {
+            part = static_cast<std::uint16_t>(address & 0xFFFF);
+            address >>= 16;
+        }
+        if (address != 0) return false;
+        for (int i = 0; i < addressParts; ++i) address_[i] = parts[i];
+        return true;
+    }
+
+    std::uint16_t address_[addressParts] = {};
 };
 
 // One line of the edited text.
@@ -61,6 +93,7 @@ struct LineRecord {
     bool marked = false;            // part of the marked range of the marking mode
     bool needsRedraw = false;       // the line's window row must be redrawn
 };
+static_assert(sizeof(void*) != 8 || sizeof(LineRecord) == 32, "a line record is four words");
 
 class LineStore {
 public:

@@ -50,9 +50,13 @@ unsigned char LineEditor::editLine(bool keepColumn) {
     ending_ = 0;
     insertMode_ = false;
     insertedCount_ = 0;
+    // The indentation is for keys typed: pasted text brings its own blanks, so a line whose
+    // first key is pasted starts in column 1 after all.
+    bool indented = false;
     if (!keepColumn) {
         editColumn_ = 1;
-        if (line->text.empty() && store_.currentNumber != 1) editColumn_ = autoIndentColumn();
+        indented = line->text.empty() && store_.currentNumber != 1;
+        if (indented) editColumn_ = autoIndentColumn();
     }
     editColumn_ = std::clamp<std::int32_t>(editColumn_, 1, lastEditColumn);
     buffer_ = line->text.str();
@@ -60,6 +64,8 @@ unsigned char LineEditor::editLine(bool keepColumn) {
 
     for (;;) {
         unsigned char key = terminal_.getKey();
+        if (indented && terminal_.keyPasted()) editColumn_ = 1;
+        indented = false;
         if (key == keys::ctrlC) key = keys::escape;
         if (endsEditing(key)) {
             ending_ = key;

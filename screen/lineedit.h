@@ -9,7 +9,9 @@
 //     may hold 100 characters, those beyond column 77 stay unseen;
 //   - typing past column 77 of a line that begins with a blank moves the whole line one
 //     column left instead;
-//   - a new empty line starts under the indentation of the nearest non-empty line above.
+//   - a new empty line starts under the indentation of the nearest non-empty line above,
+//     unless its first key is pasted (the host terminal's bracketed paste): pasted lines keep
+//     exactly their own blanks.
 //
 // Screen column = editColumn + 1 (text column 1 is screen column 2).
 #pragma once

@@ -63,6 +63,9 @@ public:
     // Enter 13. With echo on the key is written.
     unsigned char getKey();
     bool keyAvailable();
+    // Whether the key getKey returned last was pasted (it came inside a bracketed paste of the
+    // host terminal) rather than typed. Never so on a PC; the console backend can tell.
+    bool keyPasted() { return bios_.backend().keyPasted(); }
     // Cooked mode only: a waiting Ctrl-C or Ctrl-Break ends the program with status 1.
     void checkInterrupt();
 

@@ -129,6 +129,16 @@ bool Window::layoutAgrees(std::int32_t k) const {
     return from == to;
 }
 
+// The current line and the lines after it, as many as the window has rows, are all to be
+// redrawn: no row below the current line keeps its old picture.
+bool Window::rowsMarkedFromCurrent() const {
+    const LineRecord* line = store_.currentLine;
+    for (int row = 0; row < windowRows && line != nullptr; ++row, line = line->next) {
+        if (!line->needsRedraw) return false;
+    }
+    return true;
+}
+
 void Window::placeCursor() { terminal_.moveCursor(rowOf(store_.currentNumber), 0); }
 
 void Window::updateWindow() {
@@ -141,9 +151,14 @@ void Window::updateWindow() {
         return;
     }
     const std::int32_t k = s.currentNumber;
-    const bool fullRedraw = k < topNumber_ - (windowRows - 1) ||
-                            k > bottomNumber_ + (windowRows - 1) || topLine_ == &s.header ||
-                            topLine_->prev != savedPrev_ || !layoutAgrees(k);
+    // Lines came or went above the window while topLine kept its neighbour (a delete there):
+    // the old rows are of no use, but when the current line went above the window and every
+    // row from it on is marked, it simply becomes the top line and the refresh draws them all.
+    const bool nearby = k >= topNumber_ - (windowRows - 1) &&
+                        k <= bottomNumber_ + (windowRows - 1) && topLine_ != &s.header &&
+                        topLine_->prev == savedPrev_;
+    const bool shifted = nearby && !layoutAgrees(k);
+    const bool fullRedraw = !nearby || (shifted && (k >= topNumber_ || !rowsMarkedFromCurrent()));
     if (fullRedraw) {
         redrawWindowRows();
     } else {
@@ -153,12 +168,17 @@ void Window::updateWindow() {
             pass.blankRows = bottomNumber_ - s.lineCount;
             bottomNumber_ = s.lineCount;
         }
-        if (s.currentLine != lastCurrent_) drawMarker(lastCurrentNumber_, lastCurrent_);
         pass.lastShown = bottomNumber_;
-        if (k < topNumber_) {
-            scrollDownTo(k, pass);
-        } else if (k > bottomNumber_ && k - topNumber_ >= windowRows) {
-            scrollUpTo(k, pass);
+        if (shifted) {
+            topLine_ = s.currentLine;
+            topNumber_ = k;
+        } else {
+            if (s.currentLine != lastCurrent_) drawMarker(lastCurrentNumber_, lastCurrent_);
+            if (k < topNumber_) {
+                scrollDownTo(k, pass);
+            } else if (k > bottomNumber_ && k - topNumber_ >= windowRows) {
+                scrollUpTo(k, pass);
+            }
         }
         // A current line below a window with room for it is drawn by the refresh.
         refreshRows(pass);

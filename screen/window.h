@@ -146,6 +146,7 @@ private:
 
     void placeCursor();  // column 0 of the current line's row
     bool layoutAgrees(std::int32_t k) const;
+    bool rowsMarkedFromCurrent() const;
     void writeHighlighted(std::string_view text);
 
     Terminal& terminal_;

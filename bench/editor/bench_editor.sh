@@ -51,8 +51,16 @@ same=$(cmp -s "$work/file.hv" "$work/big.hv" && echo "byte for byte the same as 
 measure vim vim -u NONE -i NONE -es file.hv < "$work/vimcmds"
 echo "pcwen wrote $lines lines, $same"
 awk -v pw="$pcwen_wall" -v vw="$vim_wall" -v pr="$pcwen_rss" -v vr="$vim_rss" 'BEGIN {
-    printf "time pcwen/vim %.2f (target at most 1.00), memory pcwen/vim %.2f (target at most 1.50)\n",
+    printf "time pcwen/vim %.2f (target at most 1.00), memory pcwen/vim %.2f (target at most 1.00)\n",
            pw / vw, pr / vr }'
+# What the text itself takes in pcwen: each line's characters and length byte in the text
+# pool, and its line record (four words: next, prev, errors, and the text's address with the
+# two flags).
+bytes=$(wc -c < "$work/big.hv")
+awk -v lines="$lines" -v bytes="$bytes" -v pr="$pcwen_rss" 'BEGIN {
+    text = (bytes - 2 * lines + lines) / 1024; records = lines * 32 / 1024
+    printf "pcwen: texts %d kB + line records %d kB = %d kB; the rest of its peak %d kB\n",
+           text, records, text + records, pr - text - records }'
 
 # Terminal output for a one-line scroll at the window's edge.
 if command -v tmux > /dev/null 2>&1; then

@@ -9,9 +9,9 @@ Files and directories                                              page 1 of 3
   :f name   give the text another name (a change)  f    show the file name
   q         quit; a program compiled from prog.hv is kept as prog.exe
   Q         quit at once, without writing and without asking
-"e" and "q" refuse once ("?no write" and the file name) while a text that is
-not empty has changes that were not written; give the command again to go
-ahead. Writing part of the text over its own file counts as a change.
+"e" and "q" refuse ("?no write" and the file name) while a text that is not
+empty has changes that were not written; "e" or "q" right after the refusal
+goes ahead. Writing part of the text over its own file counts as a change.
 Editing prog.hv when prog.exe is not older than it lets "R" run it at once.
 Files are plain DOS text. On reading, a tab becomes blanks up to the next
 multiple of 8 columns, and a line longer than 100 characters is split after

@@ -26,6 +26,10 @@ public:
     // Whether a key is waiting, without taking it.
     virtual bool keyWaiting() = 0;
 
+    // Whether the key waitKey returned last was pasted: it came inside a bracketed paste of
+    // the host terminal. A PC keyboard knows no paste; only the console can answer yes.
+    virtual bool keyPasted() const { return false; }
+
     // Bring the host's view of `screen` up to date without waiting for a key: before the
     // program blocks on something else (a child program), so that what it shows ("Wait") is
     // seen meanwhile.

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/bios/attributes.h"
 #include "platform/bios/keydecoder.h"
@@ -35,10 +36,25 @@ constexpr char keyboardEndedNotice[] = "Keyboard input ended";
 constexpr short pcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+// Sends a string capability of the terminal's description, when it has one: "BE" and "BD"
+// switch bracketed paste on and off. Written at once, past curses' output buffer; used where
+// that buffer is empty or holds nothing the mode affects, and from signal handlers.
+void sendCapability(const char* name) {
+    const char* text = tigetstr(name);
+    if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+    for (std::size_t left = std::strlen(text); left > 0;) {
+        const ssize_t n = write(STDOUT_FILENO, text, left);
+        if (n <= 0) return;
+        text += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
 // The terminal as the shell had it: curses mode ended, or, while the terminal is handed back
 // (and keys may be being read raw), the modes curses saved at the start put back.
 void restoreTerminal() {
     if (stdscr == nullptr) return;
+    sendCapability("BD");
     if (!isendwin())
         endwin();
     else
@@ -52,6 +68,31 @@ void restoreTerminalAndDie(int signal) {
 }
 
 void restoreTerminalAtExit() { restoreTerminal(); }
+
+// The stop handler curses installs (it gives the shell its modes, stops, and takes the terminal
+// back on SIGCONT). The console's own handler runs it between bracketed paste off and on; being
+// a signal handler, it can reach no object, hence this one record outside one.
+struct sigaction cursesStop {};
+
+void stopWithoutPaste(int signal) {
+    sendCapability("BD");
+    cursesStop.sa_handler(signal);
+    sendCapability("BE");
+}
+
+// Chains stopWithoutPaste before the stop handler of curses, if curses installed one.
+void guardStopHandler() {
+    struct sigaction current {};
+    if (sigaction(SIGTSTP, nullptr, &current) != 0) return;
+    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler == SIG_DFL ||
+        current.sa_handler == SIG_IGN || current.sa_handler == stopWithoutPaste) {
+        return;
+    }
+    cursesStop = current;
+    struct sigaction mine = current;
+    mine.sa_handler = stopWithoutPaste;
+    sigaction(SIGTSTP, &mine, nullptr);
+}
 
 // Whether the keyboard has gone for good: the terminal hung up, or standard input is at its end
 // (readable with nothing to read). A read that merely found nothing yet is not the end.
@@ -123,11 +164,14 @@ ConsoleBackend::ConsoleBackend() {
     }
     werase(stdscr);
     forgetShown();
+    guardStopHandler();
+    sendCapability("BE");
 }
 
 ConsoleBackend::~ConsoleBackend() {
     if (released_) shellTerminal();
     if (!isendwin()) endwin();
+    if (!released_ && !finished_) sendCapability("BD");
     delscreen(terminal_);
 }
 
@@ -260,17 +304,7 @@ std::optional<KeyWord> ConsoleBackend::readCursesKey(bool wait) {
         default: return std::nullopt;  // KEY_RESIZE and keys the PC keyboard lacks
         }
     }
-    if (ch == 27) {
-        // ESC then "c" within the escape delay (curses has waited it out already) is Alt-C;
-        // anything else waits for the next read.
-        wint_t after = 0;
-        wtimeout(stdscr, 0);
-        int afterKind = wget_wch(stdscr, &after);
-        if (afterKind == OK && (after == L'c' || after == L'C')) return key::altC;
-        if (afterKind == OK) unget_wch(static_cast<wchar_t>(after));
-        if (afterKind == KEY_CODE_YES) ungetch(static_cast<int>(after));
-        return key::escape;
-    }
+    if (ch == 27) return notePasteMark(afterCursesEscape());
     if (ch == 127) return key::backspace;
     if (ch < 128) return keyForCharacter(static_cast<std::uint8_t>(ch));
     // An 8-bit meta "c" arrives as U+00E3 (or U+00C3 with Shift) in a UTF-8 terminal.
@@ -280,19 +314,63 @@ std::optional<KeyWord> ConsoleBackend::readCursesKey(bool wait) {
     return keyForCharacter(*code);
 }
 
+// An ESC that curses did not take as the start of a key it knows: ESC then "c" is Alt-C, and
+// ESC [200~ and ESC [201~ are the paste marks (the first byte after the ESC is not waited for:
+// curses has waited out the escape delay already). Anything else is Esc, and what followed it
+// is read again.
+std::optional<KeyWord> ConsoleBackend::afterCursesEscape() {
+    struct Read {
+        int kind;
+        wint_t ch;
+    };
+    std::vector<Read> taken;
+    ByteSource next = [&taken](int timeoutMs) {
+        wint_t ch = 0;
+        wtimeout(stdscr, taken.empty() ? 0 : timeoutMs);
+        const int kind = wget_wch(stdscr, &ch);
+        if (kind == ERR) return -1;
+        taken.push_back({kind, ch});
+        return kind == OK && ch < 128 ? static_cast<int>(ch) : -1;
+    };
+    const std::optional<KeyWord> key = decodeAfterEscape(next);
+    if (key && *key != key::escape) return key;
+    for (auto read = taken.rbegin(); read != taken.rend(); ++read) {
+        if (read->kind == KEY_CODE_YES)
+            ungetch(static_cast<int>(read->ch));
+        else
+            unget_wch(static_cast<wchar_t>(read->ch));
+    }
+    return key::escape;
+}
+
+// A paste mark is no key: it says whether the keys after it are pasted.
+std::optional<KeyWord> ConsoleBackend::notePasteMark(std::optional<KeyWord> key) {
+    if (!key || (*key != pasteStart && *key != pasteEnd)) return key;
+    pasting_ = *key == pasteStart;
+    return std::nullopt;
+}
+
+// A key read goes to the queue with whether it was pasted.
+void ConsoleBackend::takeKey(std::optional<KeyWord> key) {
+    if (key) queued_.push_back({*key, pasting_});
+}
+
+KeyWord ConsoleBackend::nextQueued() {
+    const QueuedKey next = queued_.front();
+    queued_.pop_front();
+    lastPasted_ = next.pasted;
+    return next.key;
+}
+
 KeyWord ConsoleBackend::waitKey(const TextScreen& screen) {
     if (released_) {
         printChangedRows(screen);
-        for (;;) {
-            if (!queued_.empty()) break;
-            if (std::optional<KeyWord> key = readReleasedKey(true))
-                queued_.push_back(*key);
-            else if (keyboardEnded())
-                endForLostKeyboard();
+        while (queued_.empty()) {
+            std::optional<KeyWord> key = readReleasedKey(true);
+            if (!key && keyboardEnded()) endForLostKeyboard();
+            takeKey(key);
         }
-        KeyWord key = queued_.front();
-        queued_.pop_front();
-        return key;
+        return nextQueued();
     }
     flush(screen);
     for (;;) {
@@ -305,21 +383,18 @@ KeyWord ConsoleBackend::waitKey(const TextScreen& screen) {
             flush(screen);  // after a resize: the notice again, or the screen once it fits
             continue;
         }
-        if (key) queued_.push_back(*key);
+        takeKey(key);
     }
-    KeyWord key = queued_.front();
-    queued_.pop_front();
     keysDelivered_ = true;
-    return key;
+    return nextQueued();
 }
 
 bool ConsoleBackend::keyWaiting() {
     if (!queued_.empty()) return true;
     if (released_) {
-        if (std::optional<KeyWord> key = readReleasedKey(false)) queued_.push_back(*key);
-    } else if (std::optional<KeyWord> key = readCursesKey(false);
-               key && !tooSmall() && !noticeShown_) {
-        queued_.push_back(*key);
+        takeKey(readReleasedKey(false));
+    } else if (std::optional<KeyWord> key = readCursesKey(false); !tooSmall() && !noticeShown_) {
+        takeKey(key);
     }
     return !queued_.empty();
 }
@@ -351,6 +426,7 @@ void ConsoleBackend::releaseConsole(const TextScreen& screen) {
     printed_ = screen;
     def_prog_mode();
     endwin();
+    sendCapability("BD");
     tcgetattr(STDIN_FILENO, &shellModes_);
     released_ = true;
 }
@@ -360,6 +436,7 @@ void ConsoleBackend::reclaimConsole() {
     shellTerminal();
     released_ = false;
     reset_prog_mode();
+    sendCapability("BE");
     clearok(curscr, TRUE);
     werase(stdscr);
     forgetShown();
@@ -374,6 +451,7 @@ void ConsoleBackend::finish(const TextScreen& screen) {
     }
     flush(screen);
     endwin();
+    sendCapability("BD");
 }
 
 // Rows that changed since the terminal was handed back (or since they were last printed), as
@@ -431,7 +509,7 @@ std::optional<KeyWord> ConsoleBackend::readReleasedKey(bool wait) {
         if (read(STDIN_FILENO, &byte, 1) != 1) return -1;
         return static_cast<int>(byte);
     };
-    return decodeKey(next, wait ? -1 : 0);
+    return notePasteMark(decodeKey(next, wait ? -1 : 0));
 }
 
 }  // namespace bios

@@ -14,6 +14,10 @@
 //   Ins, Del, Home, End, Page Up/Down, Backspace (either code) as 8, Enter as 13, Tab, Esc after a
 //   short delay, Alt-C as ESC then "c" or as the 8-bit meta character, control keys, and typed
 //   Unicode characters that the PC character set has.
+// - Bracketed paste is on while the program has the terminal (when the terminal's description
+//   has it: the "BE" and "BD" strings), off around a child, on a stop and at the end; keys that
+//   arrive between the paste marks are delivered as pasted (keyPasted). Without it, pasted text
+//   is typed keys, as it always was.
 // - Around a child program the terminal is handed back (curses mode ends, the child's output
 //   stays visible). While it is handed back, rows the program writes are printed as plain lines
 //   below the child's output and keys are read directly, so a "press a key" prompt works. Taking
@@ -49,6 +53,7 @@ public:
 
     KeyWord waitKey(const TextScreen& screen) override;
     bool keyWaiting() override;
+    bool keyPasted() const override { return lastPasted_; }
     void present(const TextScreen& screen) override;
     void rowsScrolled(const TextScreen& screen, int top, int bottom, int count) override;
     void releaseConsole(const TextScreen& screen) override;
@@ -66,6 +71,10 @@ private:
     short pairFor(int foreground, int background);
     int cellAttributes(std::uint8_t pcAttribute, short& pair);
     std::optional<KeyWord> readCursesKey(bool wait);
+    std::optional<KeyWord> afterCursesEscape();
+    std::optional<KeyWord> notePasteMark(std::optional<KeyWord> key);
+    void takeKey(std::optional<KeyWord> key);
+    KeyWord nextQueued();
     // The keyboard is gone (hung up, or standard input at its end): give the terminal back and
     // end the program (ProgramEnd) with status 1, as nothing more can be typed.
     [[noreturn]] void endForLostKeyboard();
@@ -90,7 +99,14 @@ private:
     int shownColumns_ = 0;
     bool released_ = false;
     bool finished_ = false;
-    std::deque<KeyWord> queued_;
+    struct QueuedKey {
+        KeyWord key;
+        bool pasted;  // it came between the paste marks
+    };
+    std::deque<QueuedKey> queued_;
+    bool pasting_ = false;     // the paste start has come, its end not yet
+    bool lastPasted_ = false;  // of the key waitKey returned last
+
     TextScreen printed_{};  // while handed back: the screen as last printed
     termios shellModes_{};
     bool rawNow_ = false;

@@ -25,27 +25,10 @@ std::optional<KeyWord> controlSequence(const std::string& body) {
         {"[2~", key::ins},  {"[3~", key::del}, {"[H", key::home},    {"[F", key::end},
         {"OH", key::home},  {"OF", key::end},  {"[1~", key::home},   {"[4~", key::end},
         {"[7~", key::home}, {"[8~", key::end}, {"[5~", key::pageUp}, {"[6~", key::pageDown},
+        {"[200~", pasteStart}, {"[201~", pasteEnd},
     };
     for (const Sequence& s : sequences) {
         if (body == s.body) return s.key;
-    }
-    return std::nullopt;
-}
-
-std::optional<KeyWord> afterEscape(const ByteSource& next) {
-    int b = next(escapeDelayMs);
-    if (b < 0) return key::escape;
-    if (b == 'c' || b == 'C') return key::altC;
-    if (b != '[' && b != 'O') return std::nullopt;  // ESC with some other key: Alt and that key
-    std::string body(1, static_cast<char>(b));
-    // Parameters and intermediates, then one final byte from @ to ~ ("[[" opens the Linux
-    // console's function keys and is followed by one letter).
-    for (int length = 0; length < 16; ++length) {
-        int c = next(escapeDelayMs);
-        if (c < 0) return std::nullopt;
-        body += static_cast<char>(c);
-        bool linuxPrefix = body == "[[";
-        if (!linuxPrefix && c >= 0x40 && c <= 0x7E) return controlSequence(body);
     }
     return std::nullopt;
 }
@@ -69,10 +52,28 @@ std::optional<KeyWord> utf8Character(int lead, const ByteSource& next) {
 
 }  // namespace
 
+std::optional<KeyWord> decodeAfterEscape(const ByteSource& next) {
+    int b = next(escapeDelayMs);
+    if (b < 0) return key::escape;
+    if (b == 'c' || b == 'C') return key::altC;
+    if (b != '[' && b != 'O') return std::nullopt;  // ESC with some other key: Alt and that key
+    std::string body(1, static_cast<char>(b));
+    // Parameters and intermediates, then one final byte from @ to ~ ("[[" opens the Linux
+    // console's function keys and is followed by one letter).
+    for (int length = 0; length < 16; ++length) {
+        int c = next(escapeDelayMs);
+        if (c < 0) return std::nullopt;
+        body += static_cast<char>(c);
+        bool linuxPrefix = body == "[[";
+        if (!linuxPrefix && c >= 0x40 && c <= 0x7E) return controlSequence(body);
+    }
+    return std::nullopt;
+}
+
 std::optional<KeyWord> decodeKey(const ByteSource& next, int firstTimeoutMs) {
     int b = next(firstTimeoutMs);
     if (b < 0) return std::nullopt;
-    if (b == 27) return afterEscape(next);
+    if (b == 27) return decodeAfterEscape(next);
     if (b == 127) return key::backspace;
     if (b >= 0x80) return utf8Character(b, next);
     return keyForCharacter(static_cast<std::uint8_t>(b));

@@ -44,5 +44,24 @@ TEST(Delete, BlanksRowsAtTheEnd) {
     for (int r = 2; r < 21; ++r) EXPECT_EQ(s.rows[r], "\u2588") << s.dump();
 }
 
+// A delete above a window scrolled down the text takes the window to the line after the range,
+// on the top row, instead of recentring it.
+TEST(Delete, AboveAScrolledWindow) {
+    std::vector<std::string> forty;
+    for (int i = 1; i <= 40; ++i) forty.push_back("l" + std::to_string(i));
+    struct Case {
+        const char* keys;
+        const char* topRow;
+    };
+    const Case cases[] = {{":30<Enter>:2,3d<Enter>", " l4"}, {":30<Enter>:8,12d<Enter>", " l13"}};
+    for (const Case& c : cases) {
+        testing::DriveTree tree;
+        tree.write("a.hv", testing::dosText(forty));
+        const testing::Screen s = tree.run("pcwen", {"a.hv"}, c.keys);
+        EXPECT_EQ(s.rows[0], testing::currentMarker + c.topRow) << c.keys << "\n" << s.dump();
+        EXPECT_EQ(s.cursorRow, 0) << c.keys;
+    }
+}
+
 }  // namespace
 }  // namespace editor

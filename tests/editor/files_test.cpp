@@ -103,6 +103,8 @@ TEST(Files, Messages) {
         {{}, "e", "?no file name", "-"},
         {{"a.hv"}, ":f<Enter>", "", "a.hv"},
         {{"a.hv"}, ":f b.hv<Enter>:e c.hv<Enter>", "?no write", "b.hv"},
+        // A command between the refused "q" and the edit: the text is still unwritten.
+        {{"a.hv"}, "dq/l5<Enter>:e c.hv<Enter>", "?no write", "a.hv"},
         {{"a.hv"}, ":3,5w part.hv<Enter>", "", "part.hv : 3 lines"},
         {{"a.hv"}, ":w<Enter>", "", "a.hv : 12 lines"},
         {{"a.hv"}, ":r a.hv<Enter>", "", "a.hv : 12 lines"},
@@ -139,7 +141,11 @@ TEST(Files, ModifiedFlagRules) {
         {":r a.hv<Enter>:1,2w c.hv<Enter>q", true},  // a partial write keeps the flag
         {":r a.hv<Enter>:w c.hv<Enter>q", false},
         {":r a.hv<Enter>:w nodir\\c.hv<Enter>q", true},
-        {":r a.hv<Enter>:e b.hv<Enter>q", false},  // a refused edit clears it
+        {":r a.hv<Enter>:e b.hv<Enter>q", false},  // the very next command goes ahead
+        {"dqq", false},
+        {"dq/y<Enter>q", true},  // a command in between: refused again
+        {"dq/y<Enter>qq", false},
+        {"d:e b.hv<Enter>=q", true},
     };
     for (const auto& c : cases) {
         const Screen s = tree.run("pcwen", {"a.hv"}, c.keys);

@@ -25,10 +25,9 @@ protected:
     }
     std::string command() { return testing::paneCommand(tree, GetParam(), "b.hv"); }
     // Writes the text and quits; the file as written.
-    std::string writeAndQuit(Pane& pane) {
+    std::string writeAndQuit(Pane& pane, const std::string& report = "b.hv : 4 lines") {
         pane.keys({":w", "Enter"});
-        EXPECT_TRUE(pane.waitFor([](const auto& r) { return r[23] == "b.hv : 4 lines"; }))
-            << pane.text();
+        EXPECT_TRUE(pane.waitFor([&](const auto& r) { return r[23] == report; })) << pane.text();
         pane.keys({"q"});
         EXPECT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
         EXPECT_TRUE(restored(pane.text())) << pane.text();
@@ -66,6 +65,25 @@ TEST_P(RealTerminalEditing, LinesChangedWithTheArrows) {
     })) << pane.text();
     pane.keysOneByOne({"Escape"});
     EXPECT_EQ(writeAndQuit(pane), "alpYa\r\nbeXa\r\ngamma\r\nend\r\n");
+}
+
+// Pasted lines keep their own blanks: no automatic indentation is added to them. The
+// terminal is left without bracketed paste: a paste into the shell afterwards has no marks.
+TEST_P(RealTerminalEditing, PastedLinesAreNotIndented) {
+    Pane pane(command(), tree.work());
+    ASSERT_TRUE(pane.waitForText("b.hv : 3 lines")) << pane.text();
+    pane.keysOneByOne({"a"});
+    pane.paste("    one()\n    two()\n");
+    pane.keysOneByOne({"x", "Escape"});
+    ASSERT_TRUE(pane.waitFor([](const auto& r) {
+        return r[1] == border + "     one()" && r[2] == border + "     two()" &&
+               r[3] == currentMarker + "     x";
+    })) << pane.text();
+    EXPECT_EQ(writeAndQuit(pane, "b.hv : 6 lines"),
+              "alpha\r\n    one()\r\n    two()\r\n    x\r\nbeta\r\ngamma\r\n");
+    pane.paste("after");
+    ASSERT_TRUE(pane.waitForText("after")) << pane.text();
+    EXPECT_EQ(pane.text().find("200~"), std::string::npos) << pane.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, RealTerminalEditing, ::testing::Values("pcwen", "tiwen"));

@@ -78,18 +78,21 @@ TEST_P(RealTerminal, QuitCommandRunsChildrenAndRestores) {
 
 INSTANTIATE_TEST_SUITE_P(Builds, RealTerminal, ::testing::Values("pcwen", "tiwen"));
 
+// The pane command that runs the console-child driver around the shell script `script`, kept
+// in the tree as the child program `name`.com.
+std::string childDriverCommand(const testing::DriveTree& tree, const std::string& name,
+                               const std::string& script) {
+    std::ofstream(tree.path(name + ".com")) << "#!/bin/sh\n" << script;
+    fs::permissions(tree.path(name + ".com"), fs::perms::owner_all);
+    const std::string driver = testing::binDirectory() + "/../tests/editor_consolechild";
+    return "env HVDRIVES=" + tree.root() + "/drives TERM=xterm-256color " + driver + " " + name +
+           "; echo EXITED $?; stty -a; echo STTY-DONE; sleep 60";
+}
+
 TEST(RealTerminalChild, ChildOutputStaysUntilReturn) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     testing::DriveTree tree;
-    {
-        std::ofstream child(tree.path("say.com"));
-        child << "#!/bin/sh\necho CHILD WROTE THIS\n";
-    }
-    fs::permissions(tree.path("say.com"), fs::perms::owner_all);
-    const std::string driver = testing::binDirectory() + "/../tests/editor_consolechild";
-    Pane pane("env HVDRIVES=" + tree.root() + "/drives TERM=xterm-256color " + driver +
-                  " say; echo EXITED $?; stty -a; echo STTY-DONE; sleep 60",
-              tree.work());
+    Pane pane(childDriverCommand(tree, "say", "echo CHILD WROTE THIS\n"), tree.work());
     ASSERT_TRUE(pane.waitForText("before the child")) << pane.text();
     pane.keys({"x"});
     ASSERT_TRUE(pane.waitForText("[Hit return to continue]")) << pane.text();
@@ -106,6 +109,27 @@ TEST(RealTerminalChild, ChildOutputStaysUntilReturn) {
         for (int i = 0; i < 79; ++i) s += "\u2580";
         return s;
     }());
+    pane.keys({"x"});
+    ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
+    EXPECT_TRUE(restored(pane.text())) << pane.text();
+}
+
+// Bracketed paste is off while a child has the terminal: what is pasted reaches the child as
+// typed text, without the paste marks.
+TEST(RealTerminalChild, PasteReachesAChildWithoutMarks) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    testing::DriveTree tree;
+    Pane pane(childDriverCommand(tree, "ask",
+                                 "echo ASKING\nread line\necho \"GOT[$line]\" | od -c | head -1\n"),
+              tree.work());
+    ASSERT_TRUE(pane.waitForText("before the child")) << pane.text();
+    pane.keys({"x"});
+    ASSERT_TRUE(pane.waitForText("ASKING")) << pane.text();
+    pane.paste("ok\n");
+    ASSERT_TRUE(pane.waitForText("[Hit return to continue]")) << pane.text();
+    EXPECT_NE(pane.text().find("G   O   T   [   o   k   ]  \\n"), std::string::npos) << pane.text();
+    pane.keys({"Enter"});
+    ASSERT_TRUE(pane.waitForText("child status 0")) << pane.text();
     pane.keys({"x"});
     ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
     EXPECT_TRUE(restored(pane.text())) << pane.text();

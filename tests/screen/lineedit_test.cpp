@@ -25,6 +25,7 @@ struct EditRig : WindowRig {
     void type(std::string_view script) {
         for (bios::KeyWord k : bios::parseKeyScript(script)) backend.keys.push_back(k);
     }
+    void paste(std::string_view script) { backend.paste(bios::parseKeyScript(script)); }
     std::string text() const { return store.currentLine->text.str(); }
     // The current line's row as the window must show it.
     std::string expectedRow() const {
@@ -177,6 +178,34 @@ TEST(LineEditor, AutomaticIndentation) {
         ASSERT_FALSE(rig.backend.shownAtWait.empty());
         EXPECT_EQ(rig.backend.shownAtWait[0].cursorColumn, c.column + 1);
         EXPECT_EQ(rig.editor.editColumn(), std::min(c.column + 1, 77));
+    }
+}
+
+// A line whose first key is pasted keeps exactly the pasted blanks; typed keys are indented,
+// also after a paste, and a paste into a line already begun goes where the cursor is.
+TEST(LineEditor, PastedLinesKeepTheirOwnBlanks) {
+    struct Case {
+        const char* name;
+        const char* typed;   // typed first
+        const char* pasted;  // then pasted, up to the Enter that ends it
+        const char* after;   // then typed
+        const char* text;    // the line afterwards
+    };
+    const Case cases[] = {
+        {"pasted", "", "    b()<Enter>", "", "    b()"},
+        {"typed", "b()<Enter>", "", "", "    b()"},
+        {"typed after a paste", "", "", "c<Enter>", "    c"},
+        {"pasted after typing", "c", " d<Enter>", "", "    c d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditRig rig({"    a()", ""}, 2);
+        rig.type(c.typed);
+        rig.paste(c.pasted);
+        rig.type(c.after);
+        EXPECT_EQ(rig.editor.editLine(false), keys::enter);
+        EXPECT_EQ(rig.text(), c.text);
+        EXPECT_EQ(rig.shownRow(), rig.expectedRow());
     }
 }
 

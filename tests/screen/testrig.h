@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ public:
     std::size_t typedAhead = 0;       // keys at the front that are already waiting
     std::vector<std::string> events;  // "release", "reclaim", "finish", "scroll T B N", "wait"
     std::vector<bios::TextScreen> shownAtWait;  // the screen at every wait for a key
+    std::set<std::size_t> pasted;  // positions, in the stream of keys, of the pasted ones
+    std::size_t handedOut = 0;     // keys handed out so far
+    bool lastPasted = false;
 
     bios::KeyWord waitKey(const bios::TextScreen& screen) override {
         events.push_back("wait");
@@ -31,9 +35,11 @@ public:
         const bios::KeyWord key = keys.front();
         keys.pop_front();
         if (typedAhead > 0) --typedAhead;
+        lastPasted = pasted.count(handedOut++) > 0;
         return key;
     }
     bool keyWaiting() override { return typedAhead > 0 && !keys.empty(); }
+    bool keyPasted() const override { return lastPasted; }
     void rowsScrolled(const bios::TextScreen&, int top, int bottom, int count) override {
         events.push_back("scroll " + std::to_string(top) + " " + std::to_string(bottom) + " " +
                          std::to_string(count));
@@ -47,6 +53,13 @@ public:
 
     void type(std::string_view text) {
         for (char ch : text) keys.push_back(bios::keyForCharacter(static_cast<std::uint8_t>(ch)));
+    }
+    // Keys as a terminal pastes them: each delivered as pasted.
+    void paste(const std::vector<bios::KeyWord>& words) {
+        for (bios::KeyWord k : words) {
+            pasted.insert(handedOut + keys.size());
+            keys.push_back(k);
+        }
     }
 };
 

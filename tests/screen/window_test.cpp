@@ -224,6 +224,46 @@ TEST(Window, DeletingLinesAboveTheWindow) {
     rig.expectConsistent();
 }
 
+// A delete above a scrolled window that leaves topLine's neighbour as it was scrolls the
+// window to the current line, which lands on the top row. A new neighbour recentres, and so
+// does a put back there, which marks one row too few for the scroll (the line before the
+// restored ones is marked instead of the last row).
+TEST(Window, PlacementAfterAChangeAboveAScrolledWindow) {
+    struct Case {
+        const char* name;
+        std::int32_t first, last;  // the lines cut, or put back before `first` when last is 0
+        std::int32_t top;          // the window's top line afterwards
+        const char* topRow;
+    };
+    const Case cases[] = {
+        {"delete above", 2, 3, 2, "> line 4"},
+        {"delete over the top line", 8, 12, 8, "> line 13"},
+        {"delete of the top line's neighbour", 9, 9, 1, "| line 1"},
+        {"put back above", 5, 0, 1, "| line 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRig rig;
+        rig.appendLines(40);
+        if (c.last == 0) rig.store.cutLines(38, 40);  // lines to put back
+        rig.store.gotoLine(1);
+        rig.window.updateWindow();
+        rig.store.gotoLine(30);
+        rig.window.moveCurrentMarker();
+        ASSERT_EQ(rig.window.topNumber(), 10);
+        if (c.last == 0) {
+            rig.store.putSavedLines(c.first);
+        } else {
+            rig.store.cutLines(c.first, c.last);
+            rig.store.markWindowForRedraw();
+        }
+        rig.window.updateWindow();
+        EXPECT_EQ(rig.window.topNumber(), c.top);
+        EXPECT_EQ(screenRow(rig.shown(), 0), c.topRow);
+        rig.expectConsistent();
+    }
+}
+
 TEST(Window, EmptyTextShowsTheFrameOnly) {
     WindowRig rig;
     rig.trace.clear();

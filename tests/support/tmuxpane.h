@@ -91,6 +91,12 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
     }
+    // Pastes `text` as the terminal pastes: line feeds become carriage returns, and the paste
+    // marks go around it when the program has switched bracketed paste on.
+    void paste(const std::string& text) {
+        tmux({"set-buffer", "-b", "paste", "--", text});
+        tmux({"paste-buffer", "-p", "-b", "paste", "-t", "t"});
+    }
     void resize(int columns, int rows) {
         tmux({"resize-window", "-t", "t", "-x", std::to_string(columns), "-y",
               std::to_string(rows)});

@@ -71,6 +71,9 @@ TEST(KeyDecoder, DecodesTerminalSequences) {
         {"\x1B[2~", key::ins, 0},
         {"\x1B[3~", key::del, 0},
         {"\x1B[5;2~", std::nullopt, 0},     // a sequence the PC keyboard lacks: no key
+        {"\x1B[200~  x", pasteStart, 3},  // the marks around pasted text
+        {"\x1B[201~", pasteEnd, 0},
+        {"\x1B[202~", std::nullopt, 0},
         {"\xC3\xA9", 0x0082, 0},            // é is PC 82h
         {"\xE2\x96\x88", 0x00DB, 0},        // █
         {"\xE2\x82\xAC", std::nullopt, 0},  // € is not in the PC character set

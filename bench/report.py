@@ -42,7 +42,7 @@ SECTIONS = OrderedDict([
     ("environment", ("The environment", "lines", {
         None: "Headless `pcwen` (keys `:$`, `:w`, `Q`) against `vim -u NONE -i NONE -es` and "
               "`ed -s` (commands `$`, `w`, `q`): load a DOS text file of "
-              "`bench/editor/bigtext.awk` (about 57 bytes a line), go to its end, write it, quit. "
+              "`bench/editor/bigtext.awk` (lines of 40 to 74 characters), go to its end, write it, quit. "
               "Each program writes the file back byte for byte as read.",
     })),
     ("vm", ("The compiler's virtual machine", None, {
@@ -50,7 +50,8 @@ SECTIONS = OrderedDict([
               "(`bench/vm/run.sh`).",
     })),
     ("compile", ("Compiling", None, {None: "The compiler's build step (`bench/compile/run.sh`)."})),
-    ("semantic", ("The semantic pass", None, {None: "`bench/semantic/run.sh`."})),
+    ("semantic", ("The semantic pass", None, {
+        None: "The semantic pass's own comparisons (`bench/semantic/run.sh`)."})),
 ])
 
 
@@ -82,7 +83,7 @@ def show_size(size, unit):
         return f"{size / 1e6:.1f} MB"
     if unit == "lines":
         return f"{int(size):,}".replace(",", " ") + " lines"
-    return f"{size:g}"
+    return f"{int(size):,}".replace(",", " ") if size.is_integer() else f"{size:g}"
 
 
 def milliseconds(seconds):
@@ -148,15 +149,18 @@ def main():
         out.append(f"| {program} against {peer} | " + ", ".join(cells) + " |")
     out.append("")
 
-    sections = list(SECTIONS) + [s for (s, _, _) in groups if s not in SECTIONS]
+    sections = list(dict.fromkeys(list(SECTIONS) + [s for (s, _, _) in groups]))
     for section in sections:
         heading, unit, notes = SECTIONS.get(section, (section, None, {}))
         out += [f"## {heading}", ""]
         mine = [(k, v) for k, v in groups.items() if k[0] == section]
         if None in notes:
             out += [notes[None], ""]
+        state = others.get(section, "missing")
+        if mine and state.startswith("failed"):
+            out += [f"`bench/{section}/run.sh` {state.replace('failed', 'failed, status')}: "
+                    "the figures below may be incomplete.", ""]
         if not mine:
-            state = others.get(section, "missing")
             if state == "missing":
                 out += ["not measured: not built yet", ""]
             elif state.startswith("failed"):

@@ -103,9 +103,14 @@ def plot(path, program, peer, unit, points):
     ax.plot(xs, [p[1] for p in points], "o-", label=program)
     ax.plot(xs, [p[2] for p in points], "s--", label=peer)
     ax.set_xlabel({"bytes": "input size (MB)", "lines": "thousands of lines"}.get(unit, "size"))
-    ax.set_ylabel("seconds (median)")
     ax.set_title(f"{program} against {peer}")
-    ax.set_ylim(bottom=0)
+    times = [t for p in points for t in p[1:]]
+    if max(times) > 20 * min(times):  # one line would lie flat on the axis
+        ax.set_yscale("log")
+        ax.set_ylabel("seconds (median, log scale)")
+    else:
+        ax.set_ylabel("seconds (median)")
+        ax.set_ylim(bottom=0)
     ax.set_xlim(left=0)
     ax.grid(True, alpha=0.3)
     ax.legend()

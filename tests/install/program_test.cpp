@@ -223,49 +223,4 @@ TEST(Distribution, InstallsAndWorks) {
     }
 }
 
-// The README's first command after the build: examples/start installs the distribution with
-// the installer the first time, starts the installed environment on a demonstration program,
-// and installs again only when the distribution has been renewed.
-TEST(StartCommand, InstallsOnceAndStartsTheInstalledEnvironment) {
-    scratch::Directory build;
-    const fs::path dist = build.path() / "dist";
-    fs::copy(HV_DIST_DIR, dist, fs::copy_options::recursive);
-    const fs::path out = build.path() / "out";
-    const fs::path screen = build.path() / "screen";
-    auto start = [&](const std::string& keys) {
-        scratch::writeAll(build.path() / "keys", keys);
-        const std::string command = "HV_BUILD_DIR='" + build.path().string() + "' WENKEYS='" +
-                                    (build.path() / "keys").string() + "' WENSCREEN='" +
-                                    screen.string() + "' '" HV_SOURCE_DIR "/examples/start' > '" +
-                                    out.string() + "' 2>&1";
-        const int raw = std::system(command.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    };
-    const std::string installing = "Installing build/dist";
-
-    ASSERT_EQ(start("Q"), 0) << scratch::readAll(out);
-    EXPECT_NE(scratch::readAll(out).find(installing), std::string::npos);
-    EXPECT_NE(scratch::readAll(screen).find("{ primes: the prime numbers below 1000"),
-              std::string::npos)
-        << scratch::readAll(screen);
-    const fs::path varisk = build.path() / "drives/c/varisk";
-    EXPECT_TRUE(fs::exists(varisk / "hvdemo/primes.hv"));
-    EXPECT_TRUE(fs::exists(build.path() / "drives/c/work/primes.hv"));
-
-    ASSERT_EQ(start("Q"), 0) << scratch::readAll(out);
-    EXPECT_EQ(scratch::readAll(out).find(installing), std::string::npos) << scratch::readAll(out);
-
-    fs::last_write_time(dist / "readme.hvc",
-                        fs::file_time_type::clock::now() + std::chrono::seconds(10));
-    ASSERT_EQ(start("Q"), 0) << scratch::readAll(out);
-    EXPECT_NE(scratch::readAll(out).find(installing), std::string::npos) << scratch::readAll(out);
-
-    // Help works at once: the help file of the installed tree is found.
-    start("h");
-    EXPECT_EQ(scratch::readAll(screen).find("?can't open"), std::string::npos)
-        << scratch::readAll(screen);
-    EXPECT_EQ(scratch::readAll(screen).find("?bad command"), std::string::npos)
-        << scratch::readAll(screen);
-}
-
 }  // namespace

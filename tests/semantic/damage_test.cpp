@@ -94,7 +94,7 @@ TEST(SemanticDamage, NestingBeyondTheBoundIsAnOverflow) {
     tokens += "\xCA";
     const PassResult r = checkProgram(tokens, f.identifiers);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, "Line 1 of a.hv: #164\n*** Processing aborted\n");
+    EXPECT_EQ(r.output, "Line 2 of a.hv: #164\n*** Processing aborted\n");
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ CheckedProgram Checker::run() {
         standard(TypeKind::priorityCondition, "priority condition", 0, 0, 2),
     };
     static_assert(standardTypeCount == 11);
+    // Room for the tree at once: reserved, not yet touched.
+    prog_.exprs.reserve(stream_.size() / 2);
+    prog_.stmts.reserve(stream_.size() / 8);
     peek();
     openScope(ScopeKind::program, none, true);
     programUnit();
@@ -244,7 +247,7 @@ void Checker::varDecl() {
 void Checker::collectionDecl() {
     const std::uint16_t slot = expectIdent();
     Id element = none;
-    if (peek().code == O::OutIdent && tokens_[at_ + 1].code != O::OutField) {
+    if (peek().code == O::OutIdent && stream_.at(current_.next).code != O::OutField) {
         const std::uint16_t name = next().word;
         const Binding* b = lookup(name, true);
         if (b != nullptr && prog_.decls[b->decl].kind == DeclKind::type) element = prog_.decls[b->decl].type;

@@ -10,11 +10,11 @@ namespace semantic {
 namespace O = lexgram::OutToken;
 
 Checker::Checker(const TokenStream& stream, const std::vector<std::string>& names, Diagnostics& out)
-    : stream_(stream), names_(names), out_(out), tokens_(stream.tokens()) {}
+    : stream_(stream), names_(names), out_(out), current_(stream.at(0)) {}
 
 const Token& Checker::peek() {
     for (;;) {
-        const Token& t = tokens_[at_];
+        const Token& t = current_;
         if (t.code == O::OutLineMark) {
             line_ = t.word;
         } else if (t.code == O::OutFileMark) {
@@ -29,13 +29,13 @@ const Token& Checker::peek() {
         } else {
             return t;
         }
-        ++at_;
+        current_ = stream_.at(current_.next);
     }
 }
 
-const Token& Checker::next() {
-    const Token& t = peek();
-    if (t.code != O::OutEndProgram) ++at_;
+Token Checker::next() {
+    const Token t = peek();
+    if (t.code != O::OutEndProgram) current_ = stream_.at(t.next);
     return t;
 }
 
@@ -55,7 +55,7 @@ std::uint16_t Checker::expectIdent() {
 }
 
 void Checker::damaged() const {
-    throw InputDamage("the token stream is damaged", tokens_[at_].offset);
+    throw InputDamage("the token stream is damaged", current_.offset);
 }
 
 Position Checker::here() const { return Position{file_, line_}; }
@@ -280,6 +280,13 @@ void Checker::importItems(Id scope) {
     for (const Item& i : items) {
         s.imports.push_back(Import{i.decl, i.var});
         bind(i.slot, i.decl, i.readOnly);
+    }
+    // A routine sees its own name, closed or not, so that it may call itself.
+    if ((s.kind == ScopeKind::procedure || s.kind == ScopeKind::function) && s.decl != none) {
+        const std::uint16_t own = prog_.decls[s.decl].slot;
+        const auto depth = static_cast<std::uint32_t>(open_.size() - 1);
+        if (own >= bindings_.size() || bindings_[own].empty() || bindings_[own].back().depth != depth)
+            bind(own, s.decl, false);
     }
     prog_.scopes[scope].closed = true;
     open_.back().closed = true;

@@ -59,7 +59,7 @@ private:
         Id scope = none;
         bool closed = false;
         std::vector<std::uint16_t> slots;  // bound in this scope, to unbind at its end
-        std::vector<std::uint16_t> exported;  // a module's or monitor's exports list
+        std::vector<std::uint16_t> exported;  // a module's or monitor's exports list, sorted
     };
     struct RoutineContext {      // the innermost routine, process or initially part
         Id scope = none;
@@ -86,7 +86,8 @@ private:
     // Scopes and names (scopes.cpp).
     Id openScope(ScopeKind kind, Id decl, bool closed);
     void closeScope();
-    Id declare(DeclKind kind, std::uint16_t slot, Id type);
+    Id newDecl(DeclKind kind, std::uint16_t slot, Id type);   // in the current scope, unbound
+    Id declare(DeclKind kind, std::uint16_t slot, Id type);   // and bound
     void bind(std::uint16_t slot, Id decl, bool readOnly);
     const Binding* lookup(std::uint16_t slot, bool report);
     Operand nameOperand(std::uint16_t slot);

@@ -353,18 +353,10 @@ void Checker::routineDecl(bool function, bool) {
         const std::uint16_t resultSlot = expectIdent();
         const Id resultType = typeSpec();
         if (!isError(resultType) && !isScalar(resultType)) report(107);
-        // The result's name only names the result: it is not a variable of the body.
-        Decl result;
-        result.kind = DeclKind::result;
-        result.storage = Storage::local;
-        result.slot = resultSlot;
-        result.name = resultSlot < names_.size() ? names_[resultSlot] : std::string();
-        result.type = resultType;
-        result.scope = scope;
-        result.file = fileIndex_;
-        result.line = line_;
-        prog_.decls.push_back(std::move(result));
-        const Id r = static_cast<Id>(prog_.decls.size() - 1);
+        // The result's name only names the result: it is not a variable of the body, so it is
+        // declared without a binding.
+        const Id r = newDecl(DeclKind::result, resultSlot, resultType);
+        prog_.decls[r].storage = Storage::local;
         prog_.scopes[scope].result = r;
         prog_.decls[d].type = resultType;
     }

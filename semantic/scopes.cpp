@@ -1,6 +1,7 @@
 // The checker's cursor over the tokens, its reports, and scopes: declaring, binding, finding
 // names, imports and exports.
 #include <algorithm>
+#include <unordered_set>
 
 #include "lexgram/outtokens.h"
 #include "semantic/checker.h"
@@ -124,7 +125,7 @@ void Checker::bind(std::uint16_t slot, Id decl, bool readOnly) {
     open_.back().slots.push_back(slot);
 }
 
-Id Checker::declare(DeclKind kind, std::uint16_t slot, Id type) {
+Id Checker::newDecl(DeclKind kind, std::uint16_t slot, Id type) {
     Decl d;
     d.kind = kind;
     d.slot = slot;
@@ -135,13 +136,18 @@ Id Checker::declare(DeclKind kind, std::uint16_t slot, Id type) {
     d.line = line_;
     prog_.decls.push_back(std::move(d));
     const Id id = static_cast<Id>(prog_.decls.size() - 1);
-    Scope& s = prog_.scopes[prog_.decls[id].scope];
-    s.decls.push_back(id);
+    prog_.scopes[prog_.decls[id].scope].decls.push_back(id);
+    return id;
+}
+
+Id Checker::declare(DeclKind kind, std::uint16_t slot, Id type) {
+    const Id id = newDecl(kind, slot, type);
+    const Scope& s = prog_.scopes[prog_.decls[id].scope];
     if ((s.kind == ScopeKind::module || s.kind == ScopeKind::monitor) && s.decl != none) {
         components_.try_emplace((static_cast<std::uint64_t>(s.decl) << 16) | slot, id);
         // Exported from its declaration on, so that the monitor rules see its entries.
         const std::vector<std::uint16_t>& exported = open_.back().exported;
-        if (std::find(exported.begin(), exported.end(), slot) != exported.end())
+        if (std::binary_search(exported.begin(), exported.end(), slot))
             prog_.decls[id].exported = true;
     }
     bind(slot, id, false);
@@ -294,7 +300,9 @@ void Checker::importItems(Id scope) {
 
 void Checker::exportItems(Id, std::vector<std::uint16_t>& exported) {
     while (!accept(O::OutEndExports)) exported.push_back(expectIdent());
-    open_.back().exported = exported;
+    std::vector<std::uint16_t>& sorted = open_.back().exported;
+    sorted = exported;
+    std::sort(sorted.begin(), sorted.end());
 }
 
 // The exported names must be the module's own declarations; what a module, a monitor may not
@@ -305,6 +313,7 @@ void Checker::settleExports(Id scope, const std::vector<std::uint16_t>& exported
     file_ = at.file;
     line_ = at.line;
     Scope& s = prog_.scopes[scope];
+    std::unordered_set<Id> listed;
     for (std::uint16_t slot : exported) {
         const auto found = components_.find((static_cast<std::uint64_t>(s.decl) << 16) | slot);
         if (found == components_.end()) {
@@ -323,7 +332,7 @@ void Checker::settleExports(Id scope, const std::vector<std::uint16_t>& exported
         if (refused != 0) {
             report(refused);
             d.exported = false;
-        } else if (std::find(s.exports.begin(), s.exports.end(), found->second) == s.exports.end()) {
+        } else if (listed.insert(found->second).second) {
             d.exported = true;
             s.exports.push_back(found->second);
         }

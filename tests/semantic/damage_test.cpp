@@ -53,6 +53,12 @@ TEST(SemanticDamage, TheProgramNamesTheByte) {
     std::string out;
     space.space().read("out", out);
     EXPECT_EQ(out, "semantic: the identifier table is damaged at byte 17\n");
+    EXPECT_EQ(space.space().run("semantic", {"missing.tok", "a.ids", "a.chk"}, "out", "err"), 1);
+    space.space().read("out", out);
+    EXPECT_EQ(out, "semantic: cannot read missing.tok\n");
+    EXPECT_EQ(space.space().run("semantic", {"a.tok"}, "out", "err"), 1);
+    space.space().read("out", out);
+    EXPECT_EQ(out, "semantic: usage: semantic tokens identifiers checked\n");
 }
 
 // Every prefix of a real stream, and every single-byte change of it, gives a status and no crash;

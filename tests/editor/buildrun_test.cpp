@@ -342,7 +342,7 @@ TEST(RealStandIns, CompileFixReformatWrite) {
     const Screen fixed = tree.run("pcwen", {"counter.hv"}, fix);
     EXPECT_EQ(fixed.text(fixed.cursorRow), "            total := total + 1;") << fixed.dump();
 
-    // The front end finds no error now; the stand-in builds no program and says so.
+    // The program checks clean now; the stand-in builds no program and says so.
     const Screen compiled = tree.run("pcwen", {"counter.hv"}, fix + "C");
     EXPECT_TRUE(showsError(compiled, "1 error detected (serious)")) << compiled.dump();
     EXPECT_NE(compiled.rows[23].find("no program built"), std::string::npos) << compiled.dump();

@@ -21,6 +21,7 @@
 
 #include "drivers/passprograms.h"
 #include "platform/dos/files.h"
+#include "platform/dos/names.h"
 
 namespace {
 

@@ -212,11 +212,11 @@ int runProgram(const CommandLine& command) {
     if (command.malformed || command.program.empty()) return notStarted;
     Redirection redirect;
     if (!command.standardOutput.empty()) {
-        redirect.output = createFile(command.standardOutput);
+        redirect.output = createWithoutLinks(command.standardOutput);
         if (redirect.output < 0) return notStarted;
     }
     if (!command.standardError.empty() && !command.errorToOutput) {
-        redirect.error = createFile(command.standardError);
+        redirect.error = createWithoutLinks(command.standardError);
         if (redirect.error < 0) return notStarted;
     }
     const std::string path = findProgram(command.program);

@@ -14,6 +14,10 @@
 //   Ins, Del, Home, End, Page Up/Down, Backspace (either code) as 8, Enter as 13, Tab, Esc after a
 //   short delay, Alt-C as ESC then "c" or as the 8-bit meta character, control keys, and typed
 //   Unicode characters that the PC character set has.
+// - While a child program runs with its output redirected, the terminal stays raw and keys
+//   typed are read as they come: kept as type-ahead, but for Ctrl-C, which interrupts the child
+//   (platform/dos/child.h). After any child the terminal's modes are set again (raw, or as the
+//   shell had them while handed back), and after a stop and continue the screen is redrawn.
 // - Around a child program the terminal is handed back (curses mode ends, the child's output
 //   stays visible). While it is handed back, rows the program writes are printed as plain lines
 //   below the child's output and keys are read directly, so a "press a key" prompt works. Taking
@@ -53,6 +57,10 @@ public:
     void rowsScrolled(const TextScreen& screen, int top, int bottom, int count) override;
     void releaseConsole(const TextScreen& screen) override;
     void reclaimConsole() override;
+    int typeAheadHandle() override;
+    bool takeTypeAhead() override;
+    bool consoleReleased() const override { return released_; }
+    void childEnded(bool continued) override;
     void finish(const TextScreen& screen) override;
 
 private:

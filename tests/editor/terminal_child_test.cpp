@@ -1,0 +1,210 @@
+// A child program that never ends, in a real terminal (tmux, 80x25): Ctrl-C ends it and the
+// session goes on with the keys typed meanwhile; SIGTERM to the environment ends the child too;
+// a stop and continue during the child leaves the terminal raw once the child has ended. A
+// script stands in for the compiler driver; it writes its parent's process id (the
+// environment's) and its own. Skipped when tmux is not installed.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editorpane.h"
+
+namespace editor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::haveTmux;
+using testing::Pane;
+using testing::restored;
+
+// The state letter of process `pid` in /proc ('S', 'T' for stopped, 'Z'), or 0 when it is gone.
+char processState(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return 0;
+    const auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
+}
+
+// Waits (at most five seconds) until `holds` is true of process `pid`'s state.
+template <typename P>
+bool stateSoon(int pid, P holds) {
+    for (int tries = 0; tries < 100 && !holds(processState(pid)); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return holds(processState(pid));
+}
+
+// Ended: gone, or a zombie nobody has reaped yet.
+bool endsSoon(int pid) {
+    return stateSoon(pid, [](char state) { return state == 0 || state == 'Z'; });
+}
+bool stopsSoon(int pid) {
+    return stateSoon(pid, [](char state) { return state == 'T'; });
+}
+bool goesOnSoon(int pid) {
+    return stateSoon(pid, [](char state) { return state != 'T'; });
+}
+
+class HangingChild : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+        tree.write("a.hv", "one\r\ntwo\r\n");
+    }
+    // hvc.com: notes the process ids, then runs `body`.
+    void compiler(const std::string& body) {
+        tree.write("hvc.com", "#!/bin/sh\necho $PPID > " + tree.path("env.pid") + "\necho $$ > " +
+                                  tree.path("hvc.pid") + "\n" + body + "\n");
+        fs::permissions(tree.path("hvc.com"), fs::perms::owner_all);
+    }
+    // The process id a script wrote, once it is there.
+    int pid(const std::string& name) {
+        for (int tries = 0; tries < 200; ++tries) {
+            std::ifstream in(tree.path(name));
+            int value = 0;
+            if (in >> value) return value;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
+    }
+    std::string command() { return testing::paneCommand(tree, GetParam(), "a.hv"); }
+    static auto rowEndsWith(int row, std::string text) {
+        return [row, text](const std::vector<std::string>& r) { return r[row].ends_with(text); };
+    }
+    testing::DriveTree tree;
+};
+
+// Ctrl-C ends the compiler (status 130, shown as for any failed compile); the keys typed before
+// it run afterwards, the Ctrl-C among them is not one of them (it would open a command line).
+TEST_P(HangingChild, CtrlCEndsItAndTypedKeysFollow) {
+    compiler("sleep 600");
+    Pane pane(command(), tree.work());
+    ASSERT_TRUE(pane.waitForText("a.hv : 2 lines")) << pane.text();
+    pane.keys({"C"});
+    ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "Wait"))) << pane.text();
+    const int hvc = pid("hvc.pid");
+    ASSERT_GT(hvc, 0);
+    pane.keys({"C-c"});
+    ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "?compile failed, status 130"))) << pane.text();
+    EXPECT_TRUE(endsSoon(hvc));
+
+    // Keys typed while it runs: the command echo of "V" takes the notice's row.
+    fs::remove(tree.path("hvc.pid"));
+    pane.keys({"C"});
+    ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "Wait"))) << pane.text();
+    ASSERT_GT(pid("hvc.pid"), 0);
+    pane.keys({"V", "C-c"});
+    ASSERT_TRUE(pane.waitFor([](const auto& r) {
+        return r[23].starts_with("WEN Halvern Programming Environment");
+    })) << pane.text();
+    pane.keys({"="});
+    ASSERT_TRUE(pane.waitFor([](const auto& r) { return r[23] == "1"; })) << pane.text();
+    pane.keys({"q"});
+    ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
+    EXPECT_TRUE(restored(pane.text())) << pane.text();
+}
+
+// SIGTERM to the environment while its child hangs: the child ends as well, and the
+// environment gives the terminal back as it dies of the signal.
+TEST_P(HangingChild, TerminationEndsTheChild) {
+    compiler("sleep 600");
+    Pane pane(command(), tree.work());
+    ASSERT_TRUE(pane.waitForText("a.hv : 2 lines")) << pane.text();
+    pane.keys({"C"});
+    ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "Wait"))) << pane.text();
+    const int environment = pid("env.pid");
+    const int hvc = pid("hvc.pid");
+    ASSERT_GT(environment, 0);
+    ASSERT_GT(hvc, 0);
+    ASSERT_EQ(::kill(environment, SIGTERM), 0);
+    ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
+    EXPECT_NE(pane.text().find("EXITED 143"), std::string::npos) << pane.text();
+    EXPECT_NE(pane.text().find(" icanon"), std::string::npos) << pane.text();
+    EXPECT_TRUE(endsSoon(hvc));
+}
+
+// Stopped and continued while the child runs (the shell that stops a job puts its own terminal
+// modes back; here the test does so): once the child has ended the terminal is raw again.
+TEST_P(HangingChild, RawAgainAfterStopAndContinue) {
+    const std::string go = tree.root() + "/go";
+    compiler("while [ ! -e " + go + " ]; do sleep 0.05; done");
+    Pane pane(command(), tree.work());
+    ASSERT_TRUE(pane.waitForText("a.hv : 2 lines")) << pane.text();
+    pane.keys({"C"});
+    ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "Wait"))) << pane.text();
+    const int environment = pid("env.pid");
+    ASSERT_GT(environment, 0);
+    ASSERT_EQ(::kill(environment, SIGTSTP), 0);
+    const std::string tty = pane.tty();
+    tmuxtest::capture({"stty", "-F", tty, "sane"});
+    ASSERT_EQ(::kill(environment, SIGCONT), 0);
+    std::ofstream(go).put('\n');
+    ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "Done"))) << pane.text();
+
+    const std::string modes = tmuxtest::capture({"stty", "-a", "-F", tty});
+    EXPECT_NE(modes.find("-icanon"), std::string::npos) << modes;
+    EXPECT_NE(modes.find("-echo "), std::string::npos) << modes;
+    EXPECT_NE(modes.find("-isig"), std::string::npos) << modes;
+    pane.keys({"="});
+    ASSERT_TRUE(pane.waitFor([](const auto& r) { return r[23] == "1"; })) << pane.text();
+    pane.keys({"q"});
+    ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
+    EXPECT_TRUE(restored(pane.text())) << pane.text();
+}
+
+// The run command's program has the terminal: it reads what is typed, Ctrl-Z stops it and the
+// environment with it (continued, both go on), and Ctrl-C ends it; then the hit-return prompt.
+TEST_P(HangingChild, RunProgramHasTheTerminal) {
+    const std::string program = tree.root() + "/drives/c/varisk/tmp/wn000.exe";
+    compiler("printf '#!/bin/sh\\n' > " + program + "; chmod +x " + program);
+    tree.write("goexec.com", "#!/bin/sh\necho $$ > " + tree.path("goexec.pid") +
+                                 "\necho READY\nread line\necho GOT $line\nsleep 600\n");
+    fs::permissions(tree.path("goexec.com"), fs::perms::owner_all);
+    // An interactive shell with job control, as a user has: it takes a stopped job back and
+    // continues it with "fg".
+    Pane pane("env PS1='$ ' bash --norc --noprofile -i", tree.work());
+    ASSERT_TRUE(pane.waitForAnyRow("$")) << pane.text();
+    std::string line = command();
+    line = line.substr(0, line.find("; sleep 60"));
+    pane.keys({line, "Enter"});
+    ASSERT_TRUE(pane.waitForText("a.hv : 2 lines")) << pane.text();
+    pane.keys({"C"});
+    ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "Done"))) << pane.text();
+    const int environment = pid("env.pid");
+    pane.keys({"R"});
+    ASSERT_TRUE(pane.waitForAnyRow("READY")) << pane.text();
+    pane.keys({"hello", "Enter"});
+    ASSERT_TRUE(pane.waitForAnyRow("GOT hello")) << pane.text();
+    const int goexec = pid("goexec.pid");
+    ASSERT_GT(goexec, 0);
+
+    pane.keys({"C-z"});
+    EXPECT_TRUE(stopsSoon(goexec));
+    EXPECT_TRUE(stopsSoon(environment)) << "the environment stops with its child";
+    ASSERT_TRUE(pane.waitForText("Stopped")) << pane.text();
+    pane.keys({"fg", "Enter"});
+    EXPECT_TRUE(goesOnSoon(environment));
+    EXPECT_TRUE(goesOnSoon(goexec)) << "continued with the environment";
+    pane.keys({"C-c"});
+    ASSERT_TRUE(pane.waitForText("[Hit return to continue]")) << pane.text();
+    EXPECT_TRUE(endsSoon(goexec));
+    pane.keys({"Enter"});
+    ASSERT_TRUE(pane.waitFor([](const auto& r) { return r[0] == "\u25BA one"; })) << pane.text();
+    pane.keys({"q"});
+    EXPECT_TRUE(endsSoon(environment));
+    pane.keys({"echo FG-STATUS $?", "Enter"});
+    ASSERT_TRUE(pane.waitForAnyRow("FG-STATUS 0")) << pane.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, HangingChild, ::testing::Values("pcwen", "tiwen"));
+
+}  // namespace
+}  // namespace editor

@@ -76,6 +76,21 @@ protected:
         return 0;
     }
     std::string command() { return testing::paneCommand(tree, GetParam(), "a.hv"); }
+    // Once the text is shown: "C", and the notice while the compiler runs.
+    void compile(Pane& pane) {
+        ASSERT_TRUE(pane.waitForText("a.hv : 2 lines")) << pane.text();
+        pane.keys({"C"});
+        ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "Wait"))) << pane.text();
+    }
+    // "=" shows the line number, as it does when no command line is open; then "q", and the
+    // terminal as it was found.
+    void numberAndQuit(Pane& pane) {
+        pane.keys({"="});
+        ASSERT_TRUE(pane.waitFor([](const auto& r) { return r[23] == "1"; })) << pane.text();
+        pane.keys({"q"});
+        ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
+        EXPECT_TRUE(restored(pane.text())) << pane.text();
+    }
     static auto rowEndsWith(int row, std::string text) {
         return [row, text](const std::vector<std::string>& r) { return r[row].ends_with(text); };
     }
@@ -87,9 +102,7 @@ protected:
 TEST_P(HangingChild, CtrlCEndsItAndTypedKeysFollow) {
     compiler("sleep 600");
     Pane pane(command(), tree.work());
-    ASSERT_TRUE(pane.waitForText("a.hv : 2 lines")) << pane.text();
-    pane.keys({"C"});
-    ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "Wait"))) << pane.text();
+    ASSERT_NO_FATAL_FAILURE(compile(pane));
     const int hvc = pid("hvc.pid");
     ASSERT_GT(hvc, 0);
     pane.keys({"C-c"});
@@ -105,11 +118,7 @@ TEST_P(HangingChild, CtrlCEndsItAndTypedKeysFollow) {
     ASSERT_TRUE(pane.waitFor([](const auto& r) {
         return r[23].starts_with("WEN Halvern Programming Environment");
     })) << pane.text();
-    pane.keys({"="});
-    ASSERT_TRUE(pane.waitFor([](const auto& r) { return r[23] == "1"; })) << pane.text();
-    pane.keys({"q"});
-    ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
-    EXPECT_TRUE(restored(pane.text())) << pane.text();
+    numberAndQuit(pane);
 }
 
 // SIGTERM to the environment while its child hangs: the child ends as well, and the
@@ -117,9 +126,7 @@ TEST_P(HangingChild, CtrlCEndsItAndTypedKeysFollow) {
 TEST_P(HangingChild, TerminationEndsTheChild) {
     compiler("sleep 600");
     Pane pane(command(), tree.work());
-    ASSERT_TRUE(pane.waitForText("a.hv : 2 lines")) << pane.text();
-    pane.keys({"C"});
-    ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "Wait"))) << pane.text();
+    ASSERT_NO_FATAL_FAILURE(compile(pane));
     const int environment = pid("env.pid");
     const int hvc = pid("hvc.pid");
     ASSERT_GT(environment, 0);
@@ -137,9 +144,7 @@ TEST_P(HangingChild, RawAgainAfterStopAndContinue) {
     const std::string go = tree.root() + "/go";
     compiler("while [ ! -e " + go + " ]; do sleep 0.05; done");
     Pane pane(command(), tree.work());
-    ASSERT_TRUE(pane.waitForText("a.hv : 2 lines")) << pane.text();
-    pane.keys({"C"});
-    ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "Wait"))) << pane.text();
+    ASSERT_NO_FATAL_FAILURE(compile(pane));
     const int environment = pid("env.pid");
     ASSERT_GT(environment, 0);
     ASSERT_EQ(::kill(environment, SIGTSTP), 0);
@@ -153,11 +158,7 @@ TEST_P(HangingChild, RawAgainAfterStopAndContinue) {
     EXPECT_NE(modes.find("-icanon"), std::string::npos) << modes;
     EXPECT_NE(modes.find("-echo "), std::string::npos) << modes;
     EXPECT_NE(modes.find("-isig"), std::string::npos) << modes;
-    pane.keys({"="});
-    ASSERT_TRUE(pane.waitFor([](const auto& r) { return r[23] == "1"; })) << pane.text();
-    pane.keys({"q"});
-    ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
-    EXPECT_TRUE(restored(pane.text())) << pane.text();
+    numberAndQuit(pane);
 }
 
 // The run command's program has the terminal: it reads what is typed, Ctrl-Z stops it and the

@@ -76,6 +76,9 @@ protected:
         return 0;
     }
     std::string command() { return testing::paneCommand(tree, GetParam(), "a.hv"); }
+    static auto rowEndsWith(int row, std::string text) {
+        return [row, text](const std::vector<std::string>& r) { return r[row].ends_with(text); };
+    }
     // Once the text is shown: "C", and the notice while the compiler runs.
     void compile(Pane& pane) {
         ASSERT_TRUE(pane.waitForText("a.hv : 2 lines")) << pane.text();
@@ -90,9 +93,6 @@ protected:
         pane.keys({"q"});
         ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
         EXPECT_TRUE(restored(pane.text())) << pane.text();
-    }
-    static auto rowEndsWith(int row, std::string text) {
-        return [row, text](const std::vector<std::string>& r) { return r[row].ends_with(text); };
     }
     testing::DriveTree tree;
 };

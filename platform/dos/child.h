@@ -1,9 +1,9 @@
 // Starting a child program from a DOS command line, with no shell anywhere.
 //   Words are split at blanks. ">" name sends standard output to name (created or emptied),
 //   "2>" name does so for standard error, "2>&1" sends standard error where standard output
-//   goes; "nul:" is the null device. A redirection file is never opened through a link, and a
-//   new one is created exclusively (createWithoutLinks): the work files it names live in a
-//   directory that other users may share. The first other word names the program; a name
+//   goes; "nul:" is the null device. A redirection file is never opened through a link nor
+//   when it is another user's, and a new one is created exclusively (createWithoutLinks): the
+//   work files it names live in a directory that other users may share. The first other word names the program; a name
 //   without an ending is tried with ".com" and then ".exe", first as named, then (for a name
 //   without a directory or drive) in each PATH directory. Of several redirections of one stream
 //   the last counts; a redirection word without its file name makes the line unstartable.

@@ -116,9 +116,10 @@ int createWithoutLinks(std::string_view dosName) {
         }
         struct stat status {};
         const bool regular = ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
-        if (!fileOrDevice(handle) || !blocking(handle) ||
+        const bool others = regular && status.st_uid != ::geteuid();
+        if (others || !fileOrDevice(handle) || !blocking(handle) ||
             (regular && ::ftruncate(handle, 0) != 0)) {
-            const int error = errno;
+            const int error = others ? EPERM : errno;
             ::close(handle);
             errno = error;
             return -1;

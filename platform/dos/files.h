@@ -24,8 +24,9 @@ int openFile(std::string_view dosName, Access access, Links links = Links::follo
 int openWithoutWaiting(std::string_view dosName, Access access, Links links = Links::follow);
 int createFile(std::string_view dosName);  // create or empty, for writing
 // For writing, never through a link: a name not there yet is created exclusively (so nothing
-// planted meanwhile is opened instead), an existing regular file is emptied, a character device
-// (the null device) is opened as it is; a link, directory, pipe or socket is refused (-1).
+// planted meanwhile is opened instead), an existing regular file of this user's is emptied, a
+// character device (the null device) is opened as it is; a link, another user's file, a
+// directory, pipe or socket is refused (-1).
 int createWithoutLinks(std::string_view dosName);
 // Whether this user can take the name as a file of its own: nothing is there, or a regular file
 // (not a link) that this user owns.

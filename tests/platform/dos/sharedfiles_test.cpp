@@ -69,8 +69,9 @@ TEST_F(SharedDirectory, OwnershipCheck) {
     }
 }
 
-// A redirection target: created exclusively when new, emptied when a regular file, never
-// through a link (whose target stays as it was, or is not made), never waiting on a pipe.
+// A redirection target: created exclusively when new, emptied when a regular file of this
+// user's, never through a link (whose target stays as it was, or is not made), never waiting
+// on a pipe, never another user's file.
 TEST_F(SharedDirectory, CreationWithoutLinks) {
     scratch::writeAll(dir.path() / "old", "old text");
     link("link", victim);
@@ -95,6 +96,11 @@ TEST_F(SharedDirectory, CreationWithoutLinks) {
         dos::closeFile(handle);
     }
     ::close(reader);
+    if (root()) {
+        othersFile("theirs");
+        EXPECT_EQ(dos::createWithoutLinks("theirs"), -1);
+        EXPECT_EQ(scratch::readAll(dir.path() / "theirs"), "theirs");
+    }
     EXPECT_EQ(scratch::readAll(dir.path() / "new"), "out");
     EXPECT_EQ(scratch::readAll(dir.path() / "old"), "out");
     EXPECT_TRUE(victimIntact());

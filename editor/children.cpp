@@ -15,8 +15,9 @@ int Editor::runCommandLine(const commandlines::ChildLine& line) {
     watch.console = backend.consoleReleased();
     watch.keyboard = backend.typeAheadHandle();
     watch.keysTyped = [this] { return backend.takeTypeAhead(); };
+    watch.continued = [this] { backend.retakeTerminal(true); };
     const dos::ChildEnd end = dos::runProgram(line.command, watch);
-    backend.childEnded(end.continued);
+    backend.retakeTerminal(end.continued);
     return end.status;
 }
 

@@ -53,10 +53,11 @@ public:
     virtual bool takeTypeAhead() { return false; }
     // Whether the console is handed back (between releaseConsole and reclaimConsole).
     virtual bool consoleReleased() const { return false; }
-    // After a child program: the host terminal in the mode the program needs again (a child, or
-    // the shell while the program was stopped, may have changed it). `continued`: the program
-    // was stopped and continued meanwhile, so the screen is drawn again in full.
-    virtual void childEnded(bool continued) { (void)continued; }
+    // After a child program, and when the program is continued while one runs: the host
+    // terminal in the mode the program needs again (a child, or the shell while the program was
+    // stopped, may have changed it). `continued`: the program was stopped and continued, so the
+    // screen is drawn again in full at the next showing.
+    virtual void retakeTerminal(bool continued) { (void)continued; }
 
     // The program ends by itself: leave the host terminal (or the screen file) as the screen is.
     virtual void finish(const TextScreen& screen) { (void)screen; }

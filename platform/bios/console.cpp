@@ -378,7 +378,7 @@ bool ConsoleBackend::takeTypeAhead() {
     return interrupted;
 }
 
-void ConsoleBackend::childEnded(bool continued) {
+void ConsoleBackend::retakeTerminal(bool continued) {
     if (finished_) return;
     if (released_) {
         rawNow_ = false;  // the next key read sets the raw modes again

@@ -16,8 +16,9 @@
 //   Unicode characters that the PC character set has.
 // - While a child program runs with its output redirected, the terminal stays raw and keys
 //   typed are read as they come: kept as type-ahead, but for Ctrl-C, which interrupts the child
-//   (platform/dos/child.h). After any child the terminal's modes are set again (raw, or as the
-//   shell had them while handed back), and after a stop and continue the screen is redrawn.
+//   (platform/dos/child.h). After any child, and when continued during one, the terminal's
+//   modes are set again (raw, or as the shell had them while handed back); after a stop and
+//   continue the screen is redrawn.
 // - Around a child program the terminal is handed back (curses mode ends, the child's output
 //   stays visible). While it is handed back, rows the program writes are printed as plain lines
 //   below the child's output and keys are read directly, so a "press a key" prompt works. Taking
@@ -60,7 +61,7 @@ public:
     int typeAheadHandle() override;
     bool takeTypeAhead() override;
     bool consoleReleased() const override { return released_; }
-    void childEnded(bool continued) override;
+    void retakeTerminal(bool continued) override;
     void finish(const TextScreen& screen) override;
 
 private:

@@ -29,7 +29,8 @@
 //   signal goes to the child's group (SIGKILL after a grace of two seconds), and once the child
 //   has ended the signal is raised again in this program, whose own handling then applies.
 // - Whether this program was stopped and continued during the child is reported (ChildEnd), so
-//   that its caller can put the terminal back in raw mode and draw the screen again.
+//   that its caller can put the terminal back in raw mode and draw the screen again; a child
+//   without the console also has ChildWatch::continued called at once.
 #pragma once
 
 #include <functional>
@@ -62,6 +63,10 @@ struct ChildWatch {
     // The child uses the console: it gets the terminal's foreground while it runs (when this
     // program has it).
     bool console = false;
+    // Called when this program is continued after a stop while a child that leaves the console
+    // alone runs: the terminal modes can be put back at once, so that Ctrl-C still reaches the
+    // keyboard watch.
+    std::function<void()> continued;
 };
 
 struct ChildEnd {

@@ -133,7 +133,10 @@ ChildEnd waitForChild(pid_t child, const ChildWatch& watch, const ChildSignals& 
             const int signal = static_cast<int>(info.ssi_signo);
             if (signal == SIGCONT) {
                 end.continued = true;
-                if (console && giveTerminal(child)) ::killpg(child, SIGCONT);
+                if (console && giveTerminal(child))
+                    ::killpg(child, SIGCONT);
+                else if (!console && watch.continued)
+                    watch.continued();
             } else if ((signal == SIGTERM || signal == SIGHUP) && ending == 0) {
                 ending = signal;
                 ::killpg(child, signal);

@@ -1,8 +1,9 @@
 // A child program that never ends, in a real terminal (tmux, 80x25): Ctrl-C ends it and the
 // session goes on with the keys typed meanwhile; SIGTERM to the environment ends the child too;
-// a stop and continue during the child leaves the terminal raw once the child has ended. A
-// script stands in for the compiler driver; it writes its parent's process id (the
-// environment's) and its own. Skipped when tmux is not installed.
+// stopped and continued as a job of an interactive shell during the child, the environment has
+// the terminal raw again at once; the run command's program has the terminal, Ctrl-Z included.
+// Scripts stand in for the compiler driver and the launcher; they write their parent's process
+// id (the environment's) and their own. Skipped when tmux is not installed.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -79,6 +80,23 @@ protected:
     static auto rowEndsWith(int row, std::string text) {
         return [row, text](const std::vector<std::string>& r) { return r[row].ends_with(text); };
     }
+    // The pane command for an interactive shell with job control, as a user has: it takes a
+    // stopped job back (and puts its own terminal modes back) and continues it with "fg".
+    static std::string shell() { return "env PS1='$ ' bash --norc --noprofile -i"; }
+    // In that shell: the environment started as a job.
+    void startInShell(Pane& pane) {
+        ASSERT_TRUE(pane.waitForAnyRow("$")) << pane.text();
+        std::string line = command();
+        line = line.substr(0, line.find("; sleep 60"));
+        pane.keys({line, "Enter"});
+    }
+    // "q" to the environment started in the shell: it ends, with status 0.
+    void quitInShell(Pane& pane, int environment) {
+        pane.keys({"q"});
+        EXPECT_TRUE(endsSoon(environment));
+        pane.keys({"echo FG-STATUS $?", "Enter"});
+        ASSERT_TRUE(pane.waitForAnyRow("FG-STATUS 0")) << pane.text();
+    }
     // Once the text is shown: "C", and the notice while the compiler runs.
     void compile(Pane& pane) {
         ASSERT_TRUE(pane.waitForText("a.hv : 2 lines")) << pane.text();
@@ -138,27 +156,39 @@ TEST_P(HangingChild, TerminationEndsTheChild) {
     EXPECT_TRUE(endsSoon(hvc));
 }
 
-// Stopped and continued while the child runs (the shell that stops a job puts its own terminal
-// modes back; here the test does so): once the child has ended the terminal is raw again.
+// Stopped and continued while the child runs (the shell that stops the job puts its own
+// terminal modes back): the terminal is raw again at once, so Ctrl-C still ends the child, and
+// it stays raw once the child has ended.
 TEST_P(HangingChild, RawAgainAfterStopAndContinue) {
-    const std::string go = tree.root() + "/go";
-    compiler("while [ ! -e " + go + " ]; do sleep 0.05; done");
-    Pane pane(command(), tree.work());
+    compiler("sleep 600");
+    Pane pane(shell(), tree.work());
+    ASSERT_NO_FATAL_FAILURE(startInShell(pane));
     ASSERT_NO_FATAL_FAILURE(compile(pane));
     const int environment = pid("env.pid");
     ASSERT_GT(environment, 0);
     ASSERT_EQ(::kill(environment, SIGTSTP), 0);
+    ASSERT_TRUE(stopsSoon(environment));
+    ASSERT_TRUE(pane.waitForText("Stopped")) << pane.text();
     const std::string tty = pane.tty();
-    tmuxtest::capture({"stty", "-F", tty, "sane"});
-    ASSERT_EQ(::kill(environment, SIGCONT), 0);
-    std::ofstream(go).put('\n');
-    ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "Done"))) << pane.text();
-
-    const std::string modes = tmuxtest::capture({"stty", "-a", "-F", tty});
-    EXPECT_NE(modes.find("-icanon"), std::string::npos) << modes;
-    EXPECT_NE(modes.find("-echo "), std::string::npos) << modes;
-    EXPECT_NE(modes.find("-isig"), std::string::npos) << modes;
-    numberAndQuit(pane);
+    pane.keys({"fg", "Enter"});
+    auto raw = [&] {
+        const std::string modes = tmuxtest::capture({"stty", "-a", "-F", tty});
+        return modes.find("-icanon") != std::string::npos &&
+               modes.find("-echo ") != std::string::npos &&
+               modes.find("-isig") != std::string::npos;
+    };
+    auto rawSoon = [&] {
+        for (int tries = 0; tries < 100 && !raw(); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return raw();
+    };
+    EXPECT_TRUE(rawSoon()) << "while the child still runs";
+    pane.keys({"C-c"});
+    ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "?compile failed, status 130"))) << pane.text();
+    EXPECT_TRUE(raw());
+    pane.keys({"="});
+    ASSERT_TRUE(pane.waitFor([](const auto& r) { return r[23] == "1"; })) << pane.text();
+    quitInShell(pane, environment);
 }
 
 // The run command's program has the terminal: it reads what is typed, Ctrl-Z stops it and the
@@ -169,13 +199,8 @@ TEST_P(HangingChild, RunProgramHasTheTerminal) {
     tree.write("goexec.com", "#!/bin/sh\necho $$ > " + tree.path("goexec.pid") +
                                  "\necho READY\nread line\necho GOT $line\nsleep 600\n");
     fs::permissions(tree.path("goexec.com"), fs::perms::owner_all);
-    // An interactive shell with job control, as a user has: it takes a stopped job back and
-    // continues it with "fg".
-    Pane pane("env PS1='$ ' bash --norc --noprofile -i", tree.work());
-    ASSERT_TRUE(pane.waitForAnyRow("$")) << pane.text();
-    std::string line = command();
-    line = line.substr(0, line.find("; sleep 60"));
-    pane.keys({line, "Enter"});
+    Pane pane(shell(), tree.work());
+    ASSERT_NO_FATAL_FAILURE(startInShell(pane));
     ASSERT_TRUE(pane.waitForText("a.hv : 2 lines")) << pane.text();
     pane.keys({"C"});
     ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "Done"))) << pane.text();
@@ -199,10 +224,7 @@ TEST_P(HangingChild, RunProgramHasTheTerminal) {
     EXPECT_TRUE(endsSoon(goexec));
     pane.keys({"Enter"});
     ASSERT_TRUE(pane.waitFor([](const auto& r) { return r[0] == "\u25BA one"; })) << pane.text();
-    pane.keys({"q"});
-    EXPECT_TRUE(endsSoon(environment));
-    pane.keys({"echo FG-STATUS $?", "Enter"});
-    ASSERT_TRUE(pane.waitForAnyRow("FG-STATUS 0")) << pane.text();
+    quitInShell(pane, environment);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, HangingChild, ::testing::Values("pcwen", "tiwen"));

@@ -15,7 +15,10 @@ int Editor::runCommandLine(const commandlines::ChildLine& line) {
     watch.console = backend.consoleReleased();
     watch.keyboard = backend.typeAheadHandle();
     watch.keysTyped = [this] { return backend.takeTypeAhead(); };
-    watch.continued = [this] { backend.retakeTerminal(true); };
+    watch.continued = [this] {
+        backend.retakeTerminal(true);
+        backend.present(bios.screen());  // drawn again over what the shell wrote meanwhile
+    };
     const dos::ChildEnd end = dos::runProgram(line.command, watch);
     backend.retakeTerminal(end.continued);
     return end.status;

@@ -99,7 +99,8 @@ void Editor::paragraph() {
             window.showError("?reformat failed, status " + std::to_string(status));
         return;
     }
-    const int check = dos::openFile(settings.workSource, dos::Access::read, settings.linksFor(settings.workSource));
+    const int check = dos::openFile(settings.workSource, dos::Access::read,
+                                    settings.linksFor(settings.workSource));
     if (check < 0) {
         window.showError("?can't read file");
         return;

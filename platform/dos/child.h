@@ -3,10 +3,11 @@
 //   "2>" name does so for standard error, "2>&1" sends standard error where standard output
 //   goes; "nul:" is the null device. A redirection file is never opened through a link nor
 //   when it is another user's, and a new one is created exclusively (createWithoutLinks): the
-//   work files it names live in a directory that other users may share. The first other word names the program; a name
-//   without an ending is tried with ".com" and then ".exe", first as named, then (for a name
-//   without a directory or drive) in each PATH directory. Of several redirections of one stream
-//   the last counts; a redirection word without its file name makes the line unstartable.
+//   work files it names live in a directory that other users may share. The first other word
+//   names the program; a name without an ending is tried with ".com" and then ".exe", first as
+//   named, then (for a name without a directory or drive) in each PATH directory. Of several
+//   redirections of one stream the last counts; a redirection word without its file name makes
+//   the line unstartable.
 // The child gets the default handling of every signal and an empty signal mask.
 //
 // The child and the terminal. Every child runs in a process group of its own, so that the

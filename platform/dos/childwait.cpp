@@ -21,7 +21,9 @@ constexpr int lookAgainMs = 100;  // without a signal descriptor
 using Clock = std::chrono::steady_clock;
 
 // The terminal on standard input, when this program's group has its foreground.
-bool haveTerminal() { return ::isatty(STDIN_FILENO) == 1 && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp(); }
+bool haveTerminal() {
+    return ::isatty(STDIN_FILENO) == 1 && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+}
 
 // Hands the terminal's foreground to the child's group, when this program has it to give (or
 // the child has it already): not after the shell has put this program in the background.
@@ -107,8 +109,8 @@ ChildEnd waitForChild(pid_t child, const ChildWatch& watch, const ChildSignals& 
 
         int timeout = signals.descriptor() >= 0 ? -1 : lookAgainMs;
         if (ending != 0 && !killed) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) {
                 ::killpg(child, SIGKILL);
                 killed = true;

@@ -185,7 +185,8 @@ TEST_P(HangingChild, RawAgainAfterStopAndContinue) {
     EXPECT_TRUE(rawSoon()) << "while the child still runs";
     EXPECT_TRUE(pane.waitFor([](const auto& r) {
         return r[0] == "\u25BA one" && r[22].ends_with("Wait");
-    })) << "the screen drawn again\n" << pane.text();
+    })) << "the screen drawn again\n"
+        << pane.text();
     pane.keys({"C-c"});
     ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "?compile failed, status 130"))) << pane.text();
     EXPECT_TRUE(raw());

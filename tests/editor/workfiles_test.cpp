@@ -104,7 +104,7 @@ TEST(WorkFiles, MissingTemporaryDirectory) {
         EXPECT_EQ(s.status, 3) << c.keys << "\n" << s.dump();
         EXPECT_EQ(s.text(0), "one") << c.keys;
         EXPECT_TRUE(showsError(s, c.notice) || s.rows[23] == c.notice) << c.keys << "\n"
-                                                                         << s.dump();
+                                                                       << s.dump();
     }
     EXPECT_EQ(tree.read("a.hv"), "one\r\nx\r\ntwo\r\n");
     const Screen q = tree.run("pcwen", {"a.hv"}, "q", missing);

@@ -292,7 +292,8 @@ TEST_F(Child, KeyboardInterruptsTheChild) {
 // when the child ignores it); then this program's own handling of SIGTERM runs.
 TEST_F(Child, TerminationEndsTheChildToo) {
     static volatile sig_atomic_t terminations = 0;
-    struct sigaction counting {}, saved{};
+    struct sigaction counting {
+    }, saved{};
     counting.sa_handler = [](int) { terminations = terminations + 1; };
     sigemptyset(&counting.sa_mask);
     sigaction(SIGTERM, &counting, &saved);

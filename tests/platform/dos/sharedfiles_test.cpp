@@ -85,7 +85,7 @@ TEST_F(SharedDirectory, CreationWithoutLinks) {
         bool opened;
     };
     const Case cases[] = {
-        {"new", true},       {"old", true},   {"nul:", true}, {"link", false},
+        {"new", true},       {"old", true},   {"nul:", true},  {"link", false},
         {"dangling", false}, {"adir", false}, {"fifo", false},
     };
     for (const Case& c : cases) {

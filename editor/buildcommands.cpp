@@ -11,6 +11,7 @@
 #include "editor/commandlines.h"
 #include "editor/commands.h"
 #include "platform/dos/files.h"
+#include "platform/dos/textlines.h"
 
 namespace editor {
 
@@ -89,8 +90,8 @@ void Editor::paragraph() {
         window.showLineMessages();
         return;
     }
-    // A paragrapher that failed without a message, or left no readable source, leaves the
-    // text as it was.
+    // A paragrapher that failed without a message, or left no readable source or an empty one,
+    // leaves the text as it was.
     if (status != 0) {
         if (status == 127)
             window.showError("?can't start " + programWord(settings.paragraphCommand));
@@ -98,12 +99,21 @@ void Editor::paragraph() {
             window.showError("?reformat failed, status " + std::to_string(status));
         return;
     }
-    const int check = dos::openFile(settings.workSource, dos::Access::read);
+    const int check = dos::openFile(settings.workSource, dos::Access::read,
+                                    settings.linksFor(settings.workSource));
     if (check < 0) {
         window.showError("?can't read file");
         return;
     }
+    // No line back for a text that had lines is a paragrapher that failed silently.
+    std::string_view first;
+    bool lineEnds = false;
+    const bool hasLine = dos::TextLineReader(check, false, 2).nextPiece(first, lineEnds);
     dos::closeFile(check);
+    if (!hasLine && store.lineCount > 0) {
+        window.showError("?reformat failed");
+        return;
+    }
 
     const std::int32_t keep = store.currentNumber;
     window.resetWindow();  // the window must not look at the lines freed here

@@ -152,7 +152,7 @@ void Editor::clearErrors() {
 }
 
 void Editor::readErrorFile(const std::string& name, bool processTable) {
-    const int handle = dos::openFile(name, dos::Access::read);
+    const int handle = dos::openFile(name, dos::Access::read, settings.linksFor(name));
     if (handle < 0) return;
     const std::int32_t fallback = store.currentNumber;
     std::int32_t first = INT32_MAX;

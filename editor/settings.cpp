@@ -35,6 +35,11 @@ void Settings::setWorkNumber(int workNumber) {
     workErrors = workBase + ".err";
 }
 
+dos::Links Settings::linksFor(std::string_view name) const {
+    const bool work = name == workSource || name == workProgram || name == workErrors;
+    return work ? dos::Links::refuse : dos::Links::follow;
+}
+
 Settings buildSettings(const std::string& installDirectory, const SettingsVariables& variables) {
     Settings s;
     s.installDirectory = installDirectory;

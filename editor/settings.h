@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/files.h"
+
 namespace editor {
 
 // The revision keyword text; the version number is its part after the first blank, without
@@ -38,6 +40,9 @@ struct Settings {
 
     // Gives the work files the number `workNumber` (0 for wn000).
     void setWorkNumber(int workNumber);
+    // How a file of that name is opened: a work file (in a temporary directory that other users
+    // may share) never through a link, any other file as named.
+    dos::Links linksFor(std::string_view name) const;
 };
 
 // The work file base of number `workNumber` (0 for wn000) in `temporaryDirectory`:

@@ -17,7 +17,9 @@
 namespace editor {
 
 bool Editor::readFile(const std::string& name, bool reportNew) {
-    const int handle = dos::openWithoutWaiting(name, dos::Access::read);
+    const bool work = name == settings.workSource;
+    // The work files live in a directory that other users may share: never through a link.
+    const int handle = dos::openWithoutWaiting(name, dos::Access::read, settings.linksFor(name));
     statusText.clear();
     if (handle < 0) {
         // Only a name with nothing behind it is a new file; a directory, pipe or unreadable
@@ -25,7 +27,6 @@ bool Editor::readFile(const std::string& name, bool reportNew) {
         window.showError(reportNew && !dos::fileExists(name) ? "?new file" : "?can't read file");
         return false;
     }
-    const bool work = name == settings.workSource;
     if (!work) window.showMessage(name + " : ");
     const std::int32_t countBefore = store.lineCount;
     store.gotoLine(range.first);
@@ -102,7 +103,7 @@ bool Editor::readFile(const std::string& name, bool reportNew) {
 
 bool Editor::writeRange(const std::string& name) {
     dos::ReplacingFile file;
-    if (!file.open(name)) {
+    if (!file.open(name, settings.linksFor(name))) {
         window.showError("?can't write file");
         return false;
     }

@@ -1,5 +1,7 @@
-// The full-screen pager of the help command: a text file shown 24 lines to a page, each line
-// cut to 79 characters, at most 1000 lines, then the hit-return prompt and a full redraw.
+// The full-screen pager of the help command: a text file shown 24 rows to a page, at most 1000
+// rows, then the hit-return prompt and a full redraw. A row shows at most 79 characters; the
+// rest of a longer line goes on in the next rows, so a file that never ends a line (a device,
+// or text without line feeds) still fills pages and the page prompt still reads its key.
 #include <string>
 
 #include "platform/dos/files.h"
@@ -12,7 +14,6 @@ namespace {
 
 constexpr int pageLines = 24;
 constexpr int maxPagedLines = 1000;
-constexpr std::size_t maxReadLine = 255;
 
 }  // namespace
 
@@ -22,11 +23,19 @@ void Window::showFilePaged(std::string_view fileName) {
         showError("?can't open " + std::string(fileName));
         return;
     }
-    // The file ends at a Ctrl-Z; a line keeps its first 255 characters.
-    dos::TextLineReader lines(handle, true);
-    std::string line;
+    // The file ends at a Ctrl-Z; a row is one piece of a line.
+    dos::TextLineReader lines(handle, true, messageWidth);
+    std::string_view piece;
+    bool lineEnds = false;
+    bool lineGoesOn = false;  // the last row shown was a full row and its line did not end
     terminal_.clearScreen();
-    for (int n = 1; n <= maxPagedLines && lines.nextLine(line, maxReadLine); ++n) {
+    int n = 0;
+    while (n < maxPagedLines && lines.nextPiece(piece, lineEnds)) {
+        // A line exactly a row wide ends with an empty piece, which is no row of its own.
+        const bool nothingMore = lineGoesOn && lineEnds && piece.empty();
+        lineGoesOn = !lineEnds;
+        if (nothingMore) continue;
+        ++n;
         if (n > 1 && (n - 1) % pageLines == 0) {
             terminal_.moveCursor(lastRow, 0);
             writeHighlighted(morePromptText);
@@ -34,7 +43,7 @@ void Window::showFilePaged(std::string_view fileName) {
             terminal_.clearScreen();
         }
         terminal_.moveCursor((n - 1) % pageLines, 0);
-        terminal_.writeString(std::string_view(line).substr(0, messageWidth));
+        terminal_.writeString(piece);
     }
     dos::closeFile(handle);
     terminal_.moveCursor(lastRow, 0);

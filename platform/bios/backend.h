@@ -49,6 +49,20 @@ public:
     virtual void releaseConsole(const TextScreen& screen) { (void)screen; }
     virtual void reclaimConsole() {}
 
+    // While a child program runs with the console kept (its output redirected): the handle that
+    // becomes readable when keys are typed (-1: keys are not watched), and taking what was typed
+    // as type-ahead for the program's next reads. True when a Ctrl-C was among it, which is not
+    // kept: it interrupts the child.
+    virtual int typeAheadHandle() { return -1; }
+    virtual bool takeTypeAhead() { return false; }
+    // Whether the console is handed back (between releaseConsole and reclaimConsole).
+    virtual bool consoleReleased() const { return false; }
+    // After a child program, and when the program is continued while one runs: the host
+    // terminal in the mode the program needs again (a child, or the shell while the program was
+    // stopped, may have changed it). `continued`: the program was stopped and continued, so the
+    // screen is drawn again in full at the next showing.
+    virtual void retakeTerminal(bool continued) { (void)continued; }
+
     // The program ends by itself: leave the host terminal (or the screen file) as the screen is.
     virtual void finish(const TextScreen& screen) { (void)screen; }
 };

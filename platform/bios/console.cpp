@@ -442,6 +442,32 @@ void ConsoleBackend::reclaimConsole() {
     forgetShown();
 }
 
+int ConsoleBackend::typeAheadHandle() { return released_ || finished_ ? -1 : STDIN_FILENO; }
+
+bool ConsoleBackend::takeTypeAhead() {
+    bool interrupted = false;
+    while (std::optional<KeyWord> key = readCursesKey(false)) {
+        if (keyCharacter(*key) == 3)
+            interrupted = true;
+        else
+            queued_.push_back(*key);
+    }
+    return interrupted;
+}
+
+void ConsoleBackend::retakeTerminal(bool continued) {
+    if (finished_) return;
+    if (released_) {
+        rawNow_ = false;  // the next key read sets the raw modes again
+        return;
+    }
+    reset_prog_mode();
+    if (continued) {
+        clearok(curscr, TRUE);
+        forgetShown();
+    }
+}
+
 void ConsoleBackend::finish(const TextScreen& screen) {
     if (finished_) return;
     finished_ = true;

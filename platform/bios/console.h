@@ -18,6 +18,11 @@
 //   has it: the "BE" and "BD" strings), off around a child, on a stop and at the end; keys that
 //   arrive between the paste marks are delivered as pasted (keyPasted). Without it, pasted text
 //   is typed keys, as it always was.
+// - While a child program runs with its output redirected, the terminal stays raw and keys
+//   typed are read as they come: kept as type-ahead, but for Ctrl-C, which interrupts the child
+//   (platform/dos/child.h). After any child, and when continued during one, the terminal's
+//   modes are set again (raw, or as the shell had them while handed back); after a stop and
+//   continue the screen is redrawn.
 // - Around a child program the terminal is handed back (curses mode ends, the child's output
 //   stays visible). While it is handed back, rows the program writes are printed as plain lines
 //   below the child's output and keys are read directly, so a "press a key" prompt works. Taking
@@ -58,6 +63,10 @@ public:
     void rowsScrolled(const TextScreen& screen, int top, int bottom, int count) override;
     void releaseConsole(const TextScreen& screen) override;
     void reclaimConsole() override;
+    int typeAheadHandle() override;
+    bool takeTypeAhead() override;
+    bool consoleReleased() const override { return released_; }
+    void retakeTerminal(bool continued) override;
     void finish(const TextScreen& screen) override;
 
 private:

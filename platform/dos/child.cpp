@@ -5,13 +5,12 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/dos/childwait.h"
 #include "platform/dos/files.h"
 #include "platform/dos/names.h"
 
@@ -20,8 +19,6 @@ extern char** environ;
 namespace dos {
 
 namespace {
-
-constexpr int notStarted = 127;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -61,41 +58,8 @@ struct Redirection {
     }
 };
 
-// While the child runs, Ctrl-C and Ctrl-\ at the terminal reach only the child, and the
-// child's end can be waited for even when this program ignores SIGCHLD. Ctrl-Z stops this
-// program with the child and nothing more: a handler of its own (the console's, which redraws
-// the screen on continuing) would take the terminal from the child it was handed to.
-class SignalsIgnored {
-public:
-    SignalsIgnored() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGINT, &ignore, &interrupt_);
-        sigaction(SIGQUIT, &ignore, &quit_);
-        struct sigaction standard {};
-        standard.sa_handler = SIG_DFL;
-        sigemptyset(&standard.sa_mask);
-        sigaction(SIGCHLD, &standard, &childEnded_);
-        sigaction(SIGTSTP, &standard, &stop_);
-    }
-    ~SignalsIgnored() {
-        sigaction(SIGINT, &interrupt_, nullptr);
-        sigaction(SIGQUIT, &quit_, nullptr);
-        sigaction(SIGCHLD, &childEnded_, nullptr);
-        sigaction(SIGTSTP, &stop_, nullptr);
-    }
-    SignalsIgnored(const SignalsIgnored&) = delete;
-    SignalsIgnored& operator=(const SignalsIgnored&) = delete;
-
-private:
-    struct sigaction interrupt_ {};
-    struct sigaction quit_ {};
-    struct sigaction childEnded_ {};
-    struct sigaction stop_ {};
-};
-
-int spawnAndWait(const std::string& path, const CommandLine& command, const Redirection& redirect) {
+ChildEnd spawnAndWait(const std::string& path, const CommandLine& command,
+                      const Redirection& redirect, const ChildWatch& watch) {
     std::vector<std::string> words;
     words.push_back(path);
     words.insert(words.end(), command.arguments.begin(), command.arguments.end());
@@ -121,27 +85,22 @@ int spawnAndWait(const std::string& path, const CommandLine& command, const Redi
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(&attributes, 0);  // a process group of its own
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
-    int status = notStarted;
+    ChildEnd end;
+    int ending = 0;
     {
-        const SignalsIgnored quiet;
+        const ChildSignals signals;
         pid_t child = 0;
-        if (posix_spawn(&child, path.c_str(), &actions, &attributes, argv.data(), environ) == 0) {
-            int wstatus = 0;
-            pid_t done;
-            do {
-                done = ::waitpid(child, &wstatus, 0);
-            } while (done < 0 && errno == EINTR);
-            if (done == child && WIFEXITED(wstatus))
-                status = WEXITSTATUS(wstatus);
-            else if (done == child && WIFSIGNALED(wstatus))
-                status = 128 + WTERMSIG(wstatus);
-        }
+        if (posix_spawn(&child, path.c_str(), &actions, &attributes, argv.data(), environ) == 0)
+            end = waitForChild(child, watch, signals, ending);
     }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    return status;
+    if (ending != 0) ::raise(ending);  // this program's own handling of the signal, now
+    return end;
 }
 
 }  // namespace
@@ -208,22 +167,24 @@ std::string findProgram(std::string_view dosName) {
     return {};
 }
 
-int runProgram(const CommandLine& command) {
-    if (command.malformed || command.program.empty()) return notStarted;
+ChildEnd runProgram(const CommandLine& command, const ChildWatch& watch) {
+    if (command.malformed || command.program.empty()) return {};
     Redirection redirect;
     if (!command.standardOutput.empty()) {
-        redirect.output = createFile(command.standardOutput);
-        if (redirect.output < 0) return notStarted;
+        redirect.output = createWithoutLinks(command.standardOutput);
+        if (redirect.output < 0) return {};
     }
     if (!command.standardError.empty() && !command.errorToOutput) {
-        redirect.error = createFile(command.standardError);
-        if (redirect.error < 0) return notStarted;
+        redirect.error = createWithoutLinks(command.standardError);
+        if (redirect.error < 0) return {};
     }
     const std::string path = findProgram(command.program);
-    if (path.empty()) return notStarted;
+    if (path.empty()) return {};
     std::fflush(nullptr);  // what this program wrote comes before what the child writes
-    return spawnAndWait(path, command, redirect);
+    return spawnAndWait(path, command, redirect, watch);
 }
+
+int runProgram(const CommandLine& command) { return runProgram(command, ChildWatch{}).status; }
 
 int runProgram(std::string_view line) { return runProgram(parseCommandLine(line)); }
 

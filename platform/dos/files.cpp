@@ -58,13 +58,29 @@ int openHost(std::string_view dosName, int flags) {
     return handle;
 }
 
+// A regular file or a character device; errno EINVAL for anything else.
+bool fileOrDevice(int handle) {
+    struct stat status {};
+    if (::fstat(handle, &status) != 0) return false;
+    if (S_ISREG(status.st_mode) || S_ISCHR(status.st_mode)) return true;
+    errno = EINVAL;
+    return false;
+}
+
+// The handle back in blocking mode after a non-blocking open.
+bool blocking(int handle) {
+    const int modes = ::fcntl(handle, F_GETFL);
+    return modes >= 0 && ::fcntl(handle, F_SETFL, modes & ~O_NONBLOCK) == 0;
+}
+
 }  // namespace
 
-int openFile(std::string_view dosName, Access access) {
+int openFile(std::string_view dosName, Access access, Links links) {
+    const int noLink = links == Links::refuse ? O_NOFOLLOW : 0;
     switch (access) {
-    case Access::read: return openHost(dosName, O_RDONLY);
-    case Access::write: return openHost(dosName, O_WRONLY | O_CREAT | O_TRUNC);
-    case Access::readWrite: return openHost(dosName, O_RDWR);
+    case Access::read: return openHost(dosName, O_RDONLY | noLink);
+    case Access::write: return openHost(dosName, O_WRONLY | O_CREAT | O_TRUNC | noLink);
+    case Access::readWrite: return openHost(dosName, O_RDWR | noLink);
     }
     errno = EINVAL;
     return -1;
@@ -72,25 +88,57 @@ int openFile(std::string_view dosName, Access access) {
 
 int createFile(std::string_view dosName) { return openFile(dosName, Access::write); }
 
-int openWithoutWaiting(std::string_view dosName, Access access) {
+int openWithoutWaiting(std::string_view dosName, Access access, Links links) {
     int flags = O_RDONLY;
     if (access == Access::write) flags = O_WRONLY | O_CREAT | O_TRUNC;
     if (access == Access::readWrite) flags = O_RDWR;
+    if (links == Links::refuse) flags |= O_NOFOLLOW;
     // Non-blocking only while opening: a pipe then opens (or fails) at once and is refused.
     const int handle = openHost(dosName, flags | O_NONBLOCK);
     if (handle < 0) return -1;
-    struct stat status {};
-    if (::fstat(handle, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode))) {
+    if (!fileOrDevice(handle) || !blocking(handle)) {
         ::close(handle);
         errno = EINVAL;
         return -1;
     }
-    const int modes = ::fcntl(handle, F_GETFL);
-    if (modes < 0 || ::fcntl(handle, F_SETFL, modes & ~O_NONBLOCK) < 0) {
-        ::close(handle);
-        return -1;
-    }
     return handle;
+}
+
+int createWithoutLinks(std::string_view dosName) {
+    // A name that is removed between the two opens is tried again: a few rounds, then given up.
+    for (int round = 0; round < 8; ++round) {
+        int handle = openHost(dosName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+        if (handle >= 0 || errno != EEXIST) return handle;
+        handle = openHost(dosName, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
+        if (handle < 0) {
+            if (errno == ENOENT) continue;
+            return -1;
+        }
+        struct stat status {};
+        const bool regular = ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
+        const bool others = regular && status.st_uid != ::geteuid();
+        if (others || !fileOrDevice(handle) || !blocking(handle) ||
+            (regular && ::ftruncate(handle, 0) != 0)) {
+            const int error = others ? EPERM : errno;
+            ::close(handle);
+            errno = error;
+            return -1;
+        }
+        return handle;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool absentOrOwnFile(std::string_view dosName) {
+    struct stat status {};
+    if (::lstat(hostPath(dosName).c_str(), &status) != 0) return errno == ENOENT;
+    return S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
+}
+
+bool directoryExists(std::string_view dosName) {
+    struct stat status {};
+    return ::stat(hostPath(dosName).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 bool closeFile(int handle) {

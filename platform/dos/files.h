@@ -11,12 +11,27 @@ namespace dos {
 
 enum class Access { read, write, readWrite };  // write creates or empties the file
 
-int openFile(std::string_view dosName, Access access);  // -1 on failure (also for a directory)
+// Whether a name that is a symbolic link reaches the file it names, or is refused (-1, errno
+// ELOOP). Files in a directory that other users share are opened with `refuse`, so that no one
+// can point them at a file of this user's.
+enum class Links { follow, refuse };
+
+// -1 on failure (also for a directory).
+int openFile(std::string_view dosName, Access access, Links links = Links::follow);
 // The same for what reads and writes at once: a regular file or a character device (the null
 // device, a terminal). A named pipe, a socket or a directory is refused at once (-1, errno
 // EINVAL, EISDIR or ENXIO) instead of waiting for a partner that may never come.
-int openWithoutWaiting(std::string_view dosName, Access access);
+int openWithoutWaiting(std::string_view dosName, Access access, Links links = Links::follow);
 int createFile(std::string_view dosName);  // create or empty, for writing
+// For writing, never through a link: a name not there yet is created exclusively (so nothing
+// planted meanwhile is opened instead), an existing regular file of this user's is emptied, a
+// character device (the null device) is opened as it is; a link, another user's file, a
+// directory, pipe or socket is refused (-1).
+int createWithoutLinks(std::string_view dosName);
+// Whether this user can take the name as a file of its own: nothing is there, or a regular file
+// (not a link) that this user owns.
+bool absentOrOwnFile(std::string_view dosName);
+bool directoryExists(std::string_view dosName);  // a directory, or a link to one
 bool closeFile(int handle);
 // Reads and writes retry on interruption and partial transfers; they return the byte count
 // (short only at end of file for reads) or -1.

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <string>
@@ -14,8 +15,16 @@ namespace dos {
 
 LockFile::Result LockFile::lock(std::string_view dosName) {
     const std::string path = hostPath(dosName);
-    const int handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a link, and only a regular file of this user's: in a directory that others
+    // share, a lock file they made is not this run's to take.
+    const int handle =
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (handle < 0) return Result::failed;
+    struct stat status {};
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+        ::close(handle);
+        return Result::failed;
+    }
     if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
         release();
         handle_ = handle;

@@ -12,7 +12,8 @@ public:
     enum class Result {
         held,    // this object now holds the lock
         busy,    // another process holds it
-        failed,  // the lock file cannot be opened or locked
+        failed,  // the lock file cannot be opened or locked, or is a link, not a regular
+                 // file, or another user's
     };
 
     LockFile() = default;

@@ -70,13 +70,17 @@ void ReplacingFile::releaseSignals() {
     ::sigprocmask(SIG_SETMASK, &savedMask_, nullptr);
 }
 
-bool ReplacingFile::open(std::string_view dosName) {
+bool ReplacingFile::open(std::string_view dosName, Links links) {
     abandon();
     failed_ = false;
     used_ = 0;
     buffer_.resize(bufferBytes);
     target_ = dos::hostPath(dosName);
 
+    if (links == Links::refuse && !absentOrOwnFile(dosName)) {
+        errno = EPERM;
+        return false;
+    }
     struct stat link {};
     if (::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
         char resolved[PATH_MAX];
@@ -91,7 +95,7 @@ bool ReplacingFile::open(std::string_view dosName) {
         (exists && !S_ISREG(old.st_mode)) || (!exists && ::lstat(target_.c_str(), &link) == 0);
     if (inPlace_) {
         // Devices, and a link whose target does not exist yet: written directly.
-        fd_ = dos::openWithoutWaiting(dosName, dos::Access::write);
+        fd_ = dos::openWithoutWaiting(dosName, dos::Access::write, links);
         return fd_ >= 0;
     }
     if (exists && ::access(target_.c_str(), W_OK) != 0) return false;

@@ -1,7 +1,8 @@
 // Writing a file so that a failure never destroys the old one. The new contents go to a
 // temporary file beside the target, which replaces the target only once everything was
 // written, flushed and closed. The replacement keeps the old file's permissions (and owner,
-// where allowed); through a symbolic link the link's target is replaced. A name that is not a
+// where allowed); through a symbolic link the link's target is replaced (unless links are
+// refused). A name that is not a
 // regular file but a character device (the null device, a terminal) is written in place; a
 // directory, named pipe or socket is refused. A file the user may not write stays refused, as
 // a direct write would be.
@@ -19,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/files.h"
+
 namespace dos {
 
 class ReplacingFile {
@@ -28,8 +31,10 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // Prepares to replace the file of DOS name `dosName`; false when that cannot be done.
-    bool open(std::string_view dosName);
+    // Prepares to replace the file of DOS name `dosName`; false when that cannot be done. With
+    // Links::refuse, for a file in a directory that others share, only a regular file of this
+    // user's is replaced (or a name not there yet): a link or anything else is not written.
+    bool open(std::string_view dosName, Links links = Links::follow);
     // Buffered; false once anything failed.
     bool write(std::string_view bytes);
     // Flushes, syncs, closes and puts the new file in place; false on any failure, in which

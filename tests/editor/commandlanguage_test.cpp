@@ -268,6 +268,7 @@ TEST_F(CommandLanguage, OutOfSpaceWhileReading) {
 
 TEST(WorkFiles, NumbersAreClaimedOnce) {
     const std::string dir = ::testing::TempDir() + "/wen_claims";
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     {
         WorkClaim a, b;
@@ -280,10 +281,21 @@ TEST(WorkFiles, NumbersAreClaimedOnce) {
         WorkClaim d;
         EXPECT_EQ(d.claim(dir), 2) << "a number is free again once its holder is gone";
     }
-    WorkClaim e;
-    EXPECT_EQ(e.claim(dir), 0);
-    WorkClaim missing;  // no lock file can be made there: nothing is claimed, not even 0
-    EXPECT_EQ(missing.claim(dir + "/nonexistent"), std::nullopt);
+    {
+        WorkClaim e;
+        EXPECT_EQ(e.claim(dir), 0);
+    }
+    // A directory that does not exist guards nothing: 0, with no lock file made.
+    WorkClaim missing;
+    EXPECT_EQ(missing.claim(dir + "/nonexistent"), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/nonexistent"));
+    // A number whose work file is a link, or whose lock is, is passed over like a taken one.
+    std::filesystem::create_symlink("/nonexistent", dir + "/wn000.err");
+    std::filesystem::remove(dir + "/wn001.lck");
+    std::filesystem::create_symlink(dir + "/made", dir + "/wn001.lck");
+    WorkClaim f;
+    EXPECT_EQ(f.claim(dir), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/made"));
     std::filesystem::remove_all(dir);
 }
 

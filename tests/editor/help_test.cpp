@@ -95,12 +95,14 @@ TEST(Help, MissingFileLeavesTheWindow) {
     EXPECT_TRUE(endsWith(none.rows[22], "?can't open c:\\varisk\\wenhelp\\help")) << none.dump();
 }
 
-TEST(Help, PagesOf24LinesCutTo79Columns) {
+TEST(Help, PagesOf24LinesLongLinesGoOnInTheNextRow) {
     DriveTree tree;
     std::string text = numberedLines(60);
-    // Line 30 is longer than a row; line 31 is longer than the read buffer.
+    // Line 30 is longer than a row; line 31 is longer than the read buffer; line 32 is exactly
+    // a row wide and takes one row.
     text.replace(text.find("line 30\r\n"), 9, std::string(100, 'x') + "\r\n");
     text.replace(text.find("line 31\r\n"), 9, std::string(300, 'y') + "\r\n");
+    text.replace(text.find("line 32\r\n"), 9, std::string(79, 'w') + "\r\n");
     writeHelp(tree, "help", text);
     tree.write("a.hv", "alpha\r\n");
 
@@ -110,18 +112,23 @@ TEST(Help, PagesOf24LinesCutTo79Columns) {
         EXPECT_EQ(s.rows[23], "line 24") << program;
         EXPECT_EQ(s.rows[24], more) << program << "\n" << s.dump();
 
+        // Each row shows at most 79 characters; the rest of a line follows on the next rows.
         s = tree.run(program, {"a.hv"}, "h ");
         EXPECT_EQ(s.rows[0], "line 25") << program << "\n" << s.dump();
         EXPECT_EQ(s.rows[5], std::string(79, 'x')) << program;
-        EXPECT_EQ(s.rows[6], std::string(79, 'y')) << program;
-        EXPECT_EQ(s.rows[23], "line 48") << program;
+        EXPECT_EQ(s.rows[6], std::string(21, 'x')) << program;
+        for (int row = 7; row <= 9; ++row) EXPECT_EQ(s.rows[row], std::string(79, 'y')) << row;
+        EXPECT_EQ(s.rows[10], std::string(63, 'y')) << program;
+        EXPECT_EQ(s.rows[11], std::string(79, 'w')) << program;
+        EXPECT_EQ(s.rows[12], "line 33") << program;
+        EXPECT_EQ(s.rows[23], "line 44") << program;
         EXPECT_EQ(s.rows[24], more) << program;
 
         // The last page: the rows after the file's end are blank.
         s = tree.run(program, {"a.hv"}, "h <Enter>");
-        EXPECT_EQ(s.rows[0], "line 49") << program << "\n" << s.dump();
-        EXPECT_EQ(s.rows[11], "line 60") << program;
-        EXPECT_EQ(s.rows[12], "") << program;
+        EXPECT_EQ(s.rows[0], "line 45") << program << "\n" << s.dump();
+        EXPECT_EQ(s.rows[15], "line 60") << program;
+        EXPECT_EQ(s.rows[16], "") << program;
         EXPECT_EQ(s.rows[23], "") << program;
         EXPECT_EQ(s.rows[24], hitReturn) << program;
 
@@ -133,6 +140,35 @@ TEST(Help, PagesOf24LinesCutTo79Columns) {
                                                      << s.dump();
         EXPECT_EQ(s.cursorRow, before.cursorRow) << program;
     }
+}
+
+// A help file without line ends, or a device that never ends: its rows fill pages, and the
+// page prompt reads keys as for any file.
+TEST(Help, EndlessFilePages) {
+    DriveTree tree;
+    tree.write("a.hv", "alpha\r\n");
+    writeHelp(tree, "help", std::string(79 * 30, 'z'));
+    fs::create_directories(tree.root() + "/drives/d/dev");
+    fs::create_symlink("/dev/zero", tree.root() + "/drives/d/dev/help");
+
+    Screen s = tree.run("pcwen", {"a.hv"}, "h");
+    EXPECT_EQ(s.rows[0], std::string(79, 'z')) << s.dump();
+    EXPECT_EQ(s.rows[23], std::string(79, 'z'));
+    EXPECT_EQ(s.rows[24], more);
+    s = tree.run("pcwen", {"a.hv"}, "h ");
+    EXPECT_EQ(s.rows[5], std::string(79, 'z')) << s.dump();
+    EXPECT_EQ(s.rows[6], "");
+    EXPECT_EQ(s.rows[24], hitReturn);
+
+    const std::vector<std::string> device = {"WENHLP=d:\\dev"};
+    s = tree.run("pcwen", {"a.hv"}, "h", device);
+    EXPECT_EQ(s.rows[24], more) << s.dump();
+    s = tree.run("pcwen", {"a.hv"}, "h   ", device);
+    EXPECT_EQ(s.rows[24], more) << s.dump();
+    s = tree.run("pcwen", {"a.hv"}, "h  q", device);
+    EXPECT_EQ(s.rows[24], hitReturn) << s.dump();
+    s = tree.run("pcwen", {"a.hv"}, "h  q<Enter>", device);
+    EXPECT_EQ(s.rows[0], "\u25BA alpha") << s.dump();
 }
 
 TEST(Help, StopKeysEndThePaging) {

@@ -120,7 +120,7 @@ std::string numberedLines(int count, const std::string& ending = "\r\n") {
     return text;
 }
 
-TEST(ShowFilePaged, PagesOf24LinesCutTo79) {
+TEST(ShowFilePaged, PagesOf24RowsOf79) {
     const std::string longLine = "L" + std::string(100, 'x');
     TempFile file(numberedLines(30) + longLine + "\n" + "tab\there\r\n");
     WindowRig rig;
@@ -138,8 +138,9 @@ TEST(ShowFilePaged, PagesOf24LinesCutTo79) {
     const bios::TextScreen& second = rig.backend.shownAtWait[1];
     EXPECT_EQ(screenRow(second, 0), "help 25");
     EXPECT_EQ(screenRow(second, 6), longLine.substr(0, 79));
-    EXPECT_EQ(second.charAt(7, 3), '\t');
-    EXPECT_EQ(screenRow(second, 8), "");
+    EXPECT_EQ(screenRow(second, 7), longLine.substr(79)) << "the rest of a line goes on";
+    EXPECT_EQ(second.charAt(8, 3), '\t');
+    EXPECT_EQ(screenRow(second, 9), "");
     EXPECT_EQ(screenRow(second, 24), " [Hit return to continue]");
     // Then the whole screen is drawn again.
     EXPECT_EQ(screenRow(rig.shown(), 0), "> line 1");

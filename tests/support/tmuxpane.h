@@ -129,6 +129,12 @@ public:
         for (const auto& r : rows()) all += r + "\n";
         return all;
     }
+    // The terminal device of the pane ("/dev/pts/3").
+    std::string tty() {
+        std::string name = tmux({"display-message", "-p", "-t", "t", "#{pane_tty}"});
+        while (!name.empty() && name.back() == '\n') name.pop_back();
+        return name;
+    }
     // "row column" of the cursor and a newline.
     std::string cursor() {
         return tmux({"display-message", "-p", "-t", "t", "#{cursor_y} #{cursor_x}"});

@@ -244,6 +244,68 @@ TEST_F(Child, SignalsDuringTheChild) {
     sigaction(SIGTSTP, &savedStop, nullptr);
 }
 
+// The keyboard seen while a child runs: a pipe stands in for it, and the child types on it
+// once it has started. What comes is taken while the child runs; a Ctrl-C among it interrupts
+// the child (status 130), a second one ends a child that ignores the first (137). The child
+// leads a process group of its own.
+TEST_F(Child, KeyboardInterruptsTheChild) {
+    int keys[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    std::string typed;
+    int rounds = 0;
+    bool again = false;  // answer the first Ctrl-C with another one
+    dos::ChildWatch watch;
+    watch.keyboard = keys[0];
+    watch.keysTyped = [&] {
+        char buffer[16];
+        const ssize_t n = ::read(keys[0], buffer, sizeof buffer);
+        bool interrupt = false;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] == 3)
+                interrupt = true;
+            else
+                typed += buffer[i];
+        }
+        if (interrupt && again && ++rounds == 1 && ::write(keys[1], "\3", 1) != 1) ADD_FAILURE();
+        return interrupt;
+    };
+    const std::string typist = " keys=" + std::to_string(keys[1]);
+    dos::ChildEnd end =
+        dos::runProgram(dos::parseCommandLine("probe group" + typist + " hang > out"), watch);
+    EXPECT_EQ(end.status, 130);
+    EXPECT_FALSE(end.continued);
+    EXPECT_EQ(typed, "ab");
+    EXPECT_EQ(file("out"), "own group\n");
+
+    again = true;
+    end = dos::runProgram(dos::parseCommandLine("probe ignore-int" + typist + " hang"), watch);
+    EXPECT_EQ(end.status, 137);
+    EXPECT_EQ(rounds, 2);
+    ::close(keys[0]);
+    ::close(keys[1]);
+
+    // Without a keyboard to watch, a child ends by itself as before.
+    EXPECT_EQ(dos::runProgram(dos::parseCommandLine("probe status=5"), {}).status, 5);
+}
+
+// SIGTERM to this program while a child runs ends the child with it (after a grace, by SIGKILL
+// when the child ignores it); then this program's own handling of SIGTERM runs.
+TEST_F(Child, TerminationEndsTheChildToo) {
+    static volatile sig_atomic_t terminations = 0;
+    struct sigaction counting {
+    }, saved{};
+    counting.sa_handler = [](int) { terminations = terminations + 1; };
+    sigemptyset(&counting.sa_mask);
+    sigaction(SIGTERM, &counting, &saved);
+
+    EXPECT_EQ(dos::runProgram("probe term-parent hang"), 128 + SIGTERM);
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(dos::runProgram("probe ignore-term term-parent hang"), 128 + SIGKILL);
+    EXPECT_EQ(terminations, 2);
+
+    sigaction(SIGTERM, &saved, nullptr);
+}
+
 TEST_F(Child, OwnStandardHandlesStayTheSame) {
     struct stat before[3], after[3];
     for (int fd = 0; fd < 3; ++fd) ASSERT_EQ(fstat(fd, &before[fd]), 0);

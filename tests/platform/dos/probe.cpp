@@ -5,6 +5,11 @@
 //   signals           write how SIGINT and SIGQUIT are handled and whether any signal is blocked
 //   interrupt-parent  send SIGINT and SIGQUIT to the parent
 //   parent-signals    write how the parent handles SIGINT, SIGQUIT and SIGTSTP now
+//   group             write "own group" when it leads a process group of its own
+//   ignore-int, ignore-term   ignore SIGINT or SIGTERM from now on
+//   term-parent       send SIGTERM to the parent
+//   keys=FD           write "ab" and a Ctrl-C (3) to descriptor FD
+//   hang              wait for signals for ever
 //   anything else     write "arg:", the argument and a line end to standard output
 #include <unistd.h>
 #include <csignal>
@@ -63,6 +68,16 @@ int main(int argc, char** argv) {
             const pid_t parent = getppid();
             std::printf("parent int=%s quit=%s tstp=%s\n", handlingOf(parent, SIGINT),
                         handlingOf(parent, SIGQUIT), handlingOf(parent, SIGTSTP));
+        } else if (word == "group") {
+            std::printf("%s\n", getpgrp() == getpid() ? "own group" : "parent's group");
+        } else if (word == "ignore-int" || word == "ignore-term") {
+            std::signal(word == "ignore-int" ? SIGINT : SIGTERM, SIG_IGN);
+        } else if (word.starts_with("keys=")) {
+            if (write(std::atoi(argv[i] + 5), "ab\3", 3) != 3) status = 99;
+        } else if (word == "term-parent") {
+            kill(getppid(), SIGTERM);
+        } else if (word == "hang") {
+            for (;;) pause();
         } else if (word == "interrupt-parent") {
             kill(getppid(), SIGINT);
             kill(getppid(), SIGQUIT);

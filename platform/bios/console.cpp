@@ -450,7 +450,7 @@ bool ConsoleBackend::takeTypeAhead() {
         if (keyCharacter(*key) == 3)
             interrupted = true;
         else
-            queued_.push_back(*key);
+            takeKey(key);
     }
     return interrupted;
 }

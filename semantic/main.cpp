@@ -1,0 +1,44 @@
+// semantic tokens identifiers checked: the compiler's semantic pass (pass.h).
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "semantic/checkedfile.h"
+#include "semantic/pass.h"
+
+namespace {
+
+bool readWhole(const char* path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::printf("semantic: usage: semantic tokens identifiers checked\n");
+        return 1;
+    }
+    std::string tokens, identifiers;
+    if (!readWhole(argv[1], tokens)) {
+        std::printf("semantic: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    if (!readWhole(argv[2], identifiers)) {
+        std::printf("semantic: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    const semantic::PassResult result = semantic::checkProgram(tokens, identifiers);
+    std::fwrite(result.output.data(), 1, result.output.size(), stdout);
+    std::remove(argv[3]);
+    if (result.clean && !semantic::writeCheckedFile(argv[3], result.program)) {
+        std::printf("semantic: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    std::fflush(stdout);
+    return result.status;
+}

@@ -1,0 +1,322 @@
+// The checker's cursor over the tokens, its reports, and scopes: declaring, binding, finding
+// names, imports and exports.
+#include <algorithm>
+
+#include "lexgram/outtokens.h"
+#include "semantic/checker.h"
+
+namespace semantic {
+
+namespace O = lexgram::OutToken;
+
+Checker::Checker(const TokenStream& stream, const std::vector<std::string>& names, Diagnostics& out)
+    : stream_(stream), names_(names), out_(out), tokens_(stream.tokens()) {}
+
+const Token& Checker::peek() {
+    for (;;) {
+        const Token& t = tokens_[at_];
+        if (t.code == O::OutLineMark) {
+            line_ = t.word;
+        } else if (t.code == O::OutFileMark) {
+            file_ = stream_.text(t);
+            const auto [where, added] =
+                fileIndexes_.try_emplace(file_, static_cast<std::uint16_t>(prog_.files.size()));
+            if (added) {
+                if (prog_.files.size() >= 65535) damaged();
+                prog_.files.emplace_back(file_);
+            }
+            fileIndex_ = where->second;
+        } else {
+            return t;
+        }
+        ++at_;
+    }
+}
+
+const Token& Checker::next() {
+    const Token& t = peek();
+    if (t.code != O::OutEndProgram) ++at_;
+    return t;
+}
+
+bool Checker::accept(std::uint8_t code) {
+    if (peek().code != code) return false;
+    next();
+    return true;
+}
+
+void Checker::expect(std::uint8_t code) {
+    if (!accept(code)) damaged();
+}
+
+std::uint16_t Checker::expectIdent() {
+    if (peek().code != O::OutIdent) damaged();
+    return next().word;
+}
+
+void Checker::damaged() const {
+    throw InputDamage("the token stream is damaged", tokens_[at_].offset);
+}
+
+Position Checker::here() const { return Position{file_, line_}; }
+
+void Checker::deeper(int& counter, int code) {
+    if (++counter > maxNesting) {
+        report(code);
+        throw CheckStopped{};
+    }
+}
+
+void Checker::report(int code) { out_.coded(here(), code); }
+void Checker::reportName(int code, std::uint16_t slot) { out_.named(here(), code, slot); }
+void Checker::notSupported(std::string_view what) {
+    out_.plain(here(), std::string(what) + " is not supported yet");
+}
+
+Id Checker::openScope(ScopeKind kind, Id decl, bool closed) {
+    if (open_.size() >= static_cast<std::size_t>(maxNesting)) {
+        report(150);
+        throw CheckStopped{};
+    }
+    Scope s;
+    s.kind = kind;
+    s.decl = decl;
+    s.parent = open_.empty() ? none : open_.back().scope;
+    s.closed = closed;
+    s.checked = checked_;
+    s.file = fileIndex_;
+    s.line = line_;
+    prog_.scopes.push_back(std::move(s));
+    const Id id = static_cast<Id>(prog_.scopes.size() - 1);
+    open_.push_back(OpenScope{id, closed, {}});
+    return id;
+}
+
+void Checker::closeScope() {
+    OpenScope& top = open_.back();
+    for (std::uint16_t slot : top.slots) bindings_[slot].pop_back();
+    // Forward types of this scope that were never completed.
+    const Id scope = top.scope;
+    auto stillForward = [&](Id d) { return prog_.decls[d].scope == scope; };
+    if (std::any_of(unresolvedForwards_.begin(), unresolvedForwards_.end(), stillForward)) {
+        report(134);
+        std::erase_if(unresolvedForwards_, stillForward);
+    }
+    checked_ = prog_.scopes[scope].parent == none ? true : prog_.scopes[prog_.scopes[scope].parent].checked;
+    open_.pop_back();
+}
+
+Storage Checker::variableStorage() const {
+    switch (prog_.scopes[open_.back().scope].kind) {
+    case ScopeKind::program: return Storage::global;
+    case ScopeKind::module: return Storage::module;
+    case ScopeKind::monitor: return Storage::monitor;
+    default: return Storage::local;
+    }
+}
+
+void Checker::bind(std::uint16_t slot, Id decl, bool readOnly) {
+    if (bindings_.size() <= slot) bindings_.resize(static_cast<std::size_t>(slot) + 1);
+    const auto depth = static_cast<std::uint32_t>(open_.size() - 1);
+    std::vector<Binding>& list = bindings_[slot];
+    if (!list.empty() && list.back().depth == depth) report(128);
+    list.push_back(Binding{decl, depth, readOnly});
+    open_.back().slots.push_back(slot);
+}
+
+Id Checker::declare(DeclKind kind, std::uint16_t slot, Id type) {
+    Decl d;
+    d.kind = kind;
+    d.slot = slot;
+    d.name = slot < names_.size() ? names_[slot] : std::string();
+    d.type = type;
+    d.scope = open_.back().scope;
+    d.file = fileIndex_;
+    d.line = line_;
+    prog_.decls.push_back(std::move(d));
+    const Id id = static_cast<Id>(prog_.decls.size() - 1);
+    Scope& s = prog_.scopes[prog_.decls[id].scope];
+    s.decls.push_back(id);
+    if ((s.kind == ScopeKind::module || s.kind == ScopeKind::monitor) && s.decl != none)
+        components_.try_emplace((static_cast<std::uint64_t>(s.decl) << 16) | slot, id);
+    bind(slot, id, false);
+    return id;
+}
+
+const Checker::Binding* Checker::lookup(std::uint16_t slot, bool reportMissing) {
+    std::uint32_t boundary = 0;
+    for (std::size_t i = open_.size(); i-- > 0;)
+        if (open_[i].closed) {
+            boundary = static_cast<std::uint32_t>(i);
+            break;
+        }
+    if (slot < bindings_.size()) {
+        const std::vector<Binding>& list = bindings_[slot];
+        for (std::size_t i = list.size(); i-- > 0;)
+            if (list[i].depth >= boundary || prog_.decls[list[i].decl].pervasive) return &list[i];
+        if (!list.empty()) {
+            if (reportMissing) reportName(31, slot);
+            return nullptr;
+        }
+    }
+    if (reportMissing) reportName(36, slot);
+    return nullptr;
+}
+
+Checker::Operand Checker::nameOperand(std::uint16_t slot) {
+    const Binding* b = lookup(slot, true);
+    if (b == nullptr) return bad();
+    bool readOnly = b->readOnly;
+    // A function sees the variables of the scopes around it read-only: it has no side effects.
+    if (!routines_.empty() && routines_.back().function && b->depth < routines_.back().depth)
+        readOnly = true;
+    return declOperand(b->decl, readOnly);
+}
+
+Checker::Operand Checker::declOperand(Id id, bool readOnly) {
+    const Decl& d = prog_.decls[id];
+    Operand op;
+    op.decl = id;
+    op.readOnly = readOnly;
+    switch (d.kind) {
+    case DeclKind::variable:
+    case DeclKind::result: {
+        Expr e;
+        e.kind = ExprKind::name;
+        e.type = d.type;
+        e.decl = id;
+        op.kind = Operand::Kind::value;
+        op.expr = addExpr(std::move(e));
+        op.variable = true;
+        if (d.storage == Storage::valueParameter) op.readOnly = true;
+        break;
+    }
+    case DeclKind::constant: {
+        op.kind = Operand::Kind::value;
+        op.constant = true;
+        if (d.manifest && d.value != none) {
+            const Expr& v = prog_.exprs[d.value];
+            if (v.kind == ExprKind::stringLiteral || v.kind == ExprKind::constList) {
+                op.expr = d.value;
+            } else {
+                Expr copy = v;
+                op.expr = addExpr(std::move(copy));
+            }
+        } else {
+            Expr e;
+            e.kind = ExprKind::name;
+            e.type = d.type == none ? 0 : d.type;
+            e.decl = id;
+            op.expr = addExpr(std::move(e));
+        }
+        break;
+    }
+    case DeclKind::type:
+        op.kind = Operand::Kind::typeName;
+        op.type = d.type;
+        break;
+    case DeclKind::module:
+    case DeclKind::monitor: op.kind = Operand::Kind::module; break;
+    case DeclKind::procedure:
+    case DeclKind::function: op.kind = Operand::Kind::routine; break;
+    case DeclKind::collection: op.kind = Operand::Kind::collection; break;
+    case DeclKind::process:
+        report(92);
+        return bad();
+    }
+    return op;
+}
+
+bool Checker::insideMonitor(Id monitorDecl) const {
+    return std::find(monitors_.begin(), monitors_.end(), monitorDecl) != monitors_.end();
+}
+
+// ImportsClause: OutImports { [OutVar] OutIdent } OutEndImports. The names are found where the
+// scope stands, then bound inside it, and the scope becomes closed.
+void Checker::importItems(Id scope) {
+    struct Item {
+        std::uint16_t slot;
+        Id decl;
+        bool var;
+        bool readOnly;
+    };
+    std::vector<Item> items;
+    const bool function = prog_.scopes[scope].kind == ScopeKind::function;
+    while (!accept(O::OutEndImports)) {
+        const bool var = accept(O::OutVar);
+        const std::uint16_t slot = expectIdent();
+        // Look outward from the scope being closed: its own names are not there yet.
+        const Binding* b = lookup(slot, true);
+        if (b == nullptr) continue;
+        const Decl& d = prog_.decls[b->decl];
+        bool readOnly = b->readOnly;
+        if (!routines_.empty() && routines_.back().function && routines_.back().scope != scope &&
+            b->depth < routines_.back().depth)
+            readOnly = true;
+        if (d.kind == DeclKind::process) {
+            report(115);
+            continue;
+        }
+        if (d.kind == DeclKind::type &&
+            std::find(unresolvedForwards_.begin(), unresolvedForwards_.end(), b->decl) !=
+                unresolvedForwards_.end())
+            report(52);
+        if (var) {
+            const bool storage = d.kind == DeclKind::variable || d.kind == DeclKind::result ||
+                                 d.kind == DeclKind::module || d.kind == DeclKind::monitor ||
+                                 d.kind == DeclKind::collection;
+            if (!storage) report(15);
+            else if (readOnly || d.storage == Storage::valueParameter) report(21);
+            else if (function) report(14);
+        }
+        items.push_back(Item{slot, b->decl, var, !var || readOnly});
+    }
+    Scope& s = prog_.scopes[scope];
+    for (const Item& i : items) {
+        s.imports.push_back(Import{i.decl, i.var});
+        bind(i.slot, i.decl, i.readOnly);
+    }
+    prog_.scopes[scope].closed = true;
+    open_.back().closed = true;
+}
+
+void Checker::exportItems(Id, std::vector<std::uint16_t>& exported) {
+    while (!accept(O::OutEndExports)) exported.push_back(expectIdent());
+}
+
+// The exported names must be the module's own declarations; what a module, a monitor may not
+// export is refused here.
+void Checker::settleExports(Id scope, const std::vector<std::uint16_t>& exported, Position at) {
+    // Reported on the line of the exports list.
+    const Position end = here();
+    file_ = at.file;
+    line_ = at.line;
+    Scope& s = prog_.scopes[scope];
+    for (std::uint16_t slot : exported) {
+        const auto found = components_.find((static_cast<std::uint64_t>(s.decl) << 16) | slot);
+        if (found == components_.end()) {
+            reportName(32, slot);
+            continue;
+        }
+        Decl& d = prog_.decls[found->second];
+        switch (d.kind) {
+        case DeclKind::module: case DeclKind::monitor: report(46); continue;
+        case DeclKind::process: report(47); continue;
+        case DeclKind::variable:
+            if (s.kind == ScopeKind::monitor) { report(78); continue; }
+            break;
+        case DeclKind::collection:
+            if (s.kind == ScopeKind::monitor) { report(77); continue; }
+            break;
+        default: break;
+        }
+        if (!d.exported) {
+            d.exported = true;
+            s.exports.push_back(found->second);
+        }
+    }
+    file_ = end.file;
+    line_ = end.line;
+}
+
+}  // namespace semantic

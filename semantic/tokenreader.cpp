@@ -1,0 +1,119 @@
+// Decoding the token stream and the identifier table file.
+#include "semantic/tokenreader.h"
+
+#include <array>
+
+#include "lexgram/outtokens.h"
+
+namespace semantic {
+namespace {
+
+namespace O = lexgram::OutToken;
+
+// Which bytes are output tokens, from the front end's own list of codes.
+constexpr std::array<bool, 256> knownCodes() {
+    std::array<bool, 256> known{};
+    for (int c = 0; c <= 4; ++c) known[c] = true;
+    for (int c = O::OutAdd; c <= O::OutExitWhen; ++c) known[c] = true;
+    for (int c : {33, 81, 87, 94, 126, 127, 128, 129, 130}) known[c] = false;
+    known[O::OutFileMark] = known[O::OutLineMark] = known[O::OutEndProgram] = true;
+    return known;
+}
+constexpr std::array<bool, 256> known = knownCodes();
+static_assert(O::OutExitWhen == 147 && O::OutFileMark == 200 && O::OutEndProgram == 202);
+
+class Decoder {
+public:
+    explicit Decoder(const std::string& b) : bytes_(b) {}
+
+    std::vector<Token> run() {
+        std::vector<Token> out;
+        out.reserve(bytes_.size() / 2 + 1);
+        while (at_ < bytes_.size()) {
+            Token t;
+            t.offset = static_cast<std::uint32_t>(at_);
+            t.code = byte();
+            if (!known[t.code]) fail(t.offset);
+            switch (t.code) {
+            // OutModule, OutMonitor and OutNew carry the name's slot straight after them.
+            case O::OutIdent: case O::OutLineMark: case O::OutModule: case O::OutMonitor:
+            case O::OutNew: t.word = word(); break;
+            case O::OutCharLit: t.word = byte(); break;
+            case O::OutNameText: case O::OutString: case O::OutFileMark: text(t); break;
+            case O::OutInteger: integer(t); break;
+            default: break;
+            }
+            out.push_back(t);
+            if (t.code == O::OutEndProgram) {
+                if (at_ != bytes_.size()) fail(at_);
+                break;
+            }
+        }
+        if (out.size() < 2 || out[0].code != O::OutFileMark || out[1].code != O::OutLineMark)
+            fail(out.empty() ? 0 : out.size() < 2 ? bytes_.size() : out[1].offset);
+        if (out.back().code != O::OutEndProgram) fail(bytes_.size());
+        return out;
+    }
+
+private:
+    [[noreturn]] void fail(std::size_t where) const {
+        throw InputDamage("the token stream is damaged", where);
+    }
+    std::uint8_t byte() {
+        if (at_ >= bytes_.size()) fail(at_);
+        return static_cast<std::uint8_t>(bytes_[at_++]);
+    }
+    std::uint16_t word() {
+        const std::uint16_t low = byte();
+        return static_cast<std::uint16_t>(low | (byte() << 8));
+    }
+    void text(Token& t) {
+        const std::size_t start = at_;
+        const std::uint8_t n = byte();
+        if (n > 127 || bytes_.size() - at_ < n) fail(start);
+        t.textStart = static_cast<std::uint32_t>(at_);
+        t.textLength = n;
+        at_ += n;
+    }
+    void integer(Token& t) {
+        const std::size_t start = at_;
+        const std::uint8_t kind = byte();
+        std::uint32_t high = 0;
+        if (kind == 2) high = word();
+        const std::uint32_t low = word();
+        const std::int64_t v = static_cast<std::int64_t>((high << 16) | low);
+        const bool fits = (kind == 0 && v <= 32767) || (kind == 1 && v >= 32768 && v <= 65535) ||
+                          (kind == 2 && v >= 65536 && v <= 2147483647);
+        if (!fits) fail(start);
+        t.value = v;
+    }
+
+    const std::string& bytes_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
+TokenStream::TokenStream(std::string bytes) : bytes_(std::move(bytes)) {
+    tokens_ = Decoder(bytes_).run();
+}
+
+std::vector<std::string> readIdentifierTable(const std::string& bytes) {
+    std::vector<std::string> names;
+    names.reserve(identifierSlots);
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos || names.size() == identifierSlots)
+            throw InputDamage("the identifier table is damaged", at);
+        std::size_t stop = end;
+        if (stop > at && bytes[stop - 1] == '\r') --stop;
+        if (stop - at > 127) throw InputDamage("the identifier table is damaged", at);
+        names.emplace_back(bytes, at, stop - at);
+        at = end + 1;
+    }
+    if (names.size() != identifierSlots) throw InputDamage("the identifier table is damaged", at);
+    return names;
+}
+
+}  // namespace semantic

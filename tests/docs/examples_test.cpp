@@ -1,0 +1,128 @@
+// The programs the language reference and the distribution hold must check clean: every example
+// of docs/language.md marked as a program (a block fenced as halvern), every include file of the
+// library (the IBM PC's and the TI-Pro's), and both demonstration programs. Each goes through the
+// compiler's passes with an include directory laid out as the installer lays it out, and must
+// give no message and status 0.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "install/distribution.h"
+#include "tests/iopkg/passrun.h"
+
+namespace docs {
+namespace {
+
+namespace fs = std::filesystem;
+using iopkg::test::PassWorkspace;
+
+std::string readSource(const std::string& relative) {
+    std::ifstream in(std::string(HV_SOURCE_DIR) + "/" + relative, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A distribution name such as hvincl\io4 as a path below a folder.
+std::string slashed(std::string_view dosName) {
+    std::string path(dosName);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+struct Example {
+    int line;  // the line of docs/language.md that opens it
+    std::string text;
+};
+
+// The blocks that open with a line "```halvern" and close with a line "```".
+std::vector<Example> programExamples(const std::string& markdown) {
+    std::vector<Example> examples;
+    std::istringstream in(markdown);
+    std::string line;
+    bool inside = false;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!inside && line == "```halvern") {
+            examples.push_back({number, ""});
+            inside = true;
+        } else if (inside && line == "```") {
+            inside = false;
+        } else if (inside) {
+            examples.back().text += line + "\n";
+        }
+    }
+    EXPECT_FALSE(inside) << "an example is not closed";
+    return examples;
+}
+
+// A workspace whose include directory inc/ holds the library as installed for `machine`.
+class CompileSpace {
+public:
+    explicit CompileSpace(install::Machine machine) {
+        for (const install::DistFile& f : install::distributionStep(install::Step::includes)) {
+            std::string installed(f.installed);
+            installed.erase(0, installed.find('\\') + 1);
+            space_.write("inc/" + installed,
+                         readSource("dist/disk2/" + slashed(f.source(machine))));
+        }
+    }
+
+    // The messages of the compiler's passes on `source` (empty when it checks clean), with the
+    // status of each pass that did not end with 0.
+    std::string check(const std::string& source) const {
+        space_.write("a.hv", source);
+        std::string report;
+        const int status = space_.run("lexgram", {"a.hv", "a.tok", "a.ids", "-I", "inc/"},
+                                      "lexgram.out", "lexgram.err");
+        std::string out, err;
+        space_.read("lexgram.out", out);
+        space_.read("lexgram.err", err);
+        report += out + err;
+        if (status != 0) report += "lexgram status " + std::to_string(status) + "\n";
+        return report;
+    }
+
+    std::vector<std::string> includeNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(space_.dir() / "inc"))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+private:
+    PassWorkspace space_{"docs-test-"};
+};
+
+TEST(LanguageReference, EveryProgramExampleChecksClean) {
+    const std::vector<Example> examples = programExamples(readSource("docs/language.md"));
+    ASSERT_FALSE(examples.empty());
+    const CompileSpace space(install::Machine::ibm);
+    for (const Example& e : examples)
+        EXPECT_EQ(space.check(e.text), "")
+            << "the example at docs/language.md line " << e.line << ":\n" << e.text;
+}
+
+TEST(Distribution, EveryIncludeFileChecksClean) {
+    for (const install::Machine machine : {install::Machine::ibm, install::Machine::ti}) {
+        const CompileSpace space(machine);
+        const std::vector<std::string> names = space.includeNames();
+        ASSERT_FALSE(names.empty());
+        for (const std::string& name : names)
+            EXPECT_EQ(space.check("include '%" + name + "'\n"), "")
+                << name << (machine == install::Machine::ti ? " (TI-Pro)" : " (IBM PC)");
+    }
+}
+
+TEST(Distribution, DemonstrationProgramsCheckClean) {
+    const CompileSpace space(install::Machine::ibm);
+    for (const char* demo : {"primes.hv", "buffer.hv"})
+        EXPECT_EQ(space.check(readSource(std::string("dist/disk3/hvdemo/") + demo)), "") << demo;
+}
+
+}  // namespace
+}  // namespace docs

@@ -217,7 +217,11 @@ void Generator::place(Id id) {
         const semantic::Type& array = p_.types[p_.exprs[e.left].type];
         const std::int32_t low = static_cast<std::int32_t>(layout_.low(array.index));
         const std::int32_t element = layout_.size(array.element);
-        value(e.args.at(0));
+        // INDEX checks the subscript against the index type itself: a conversion to that type
+        // is left to it, so that the error says what went wrong.
+        Id index = e.args.at(0);
+        while (p_.exprs[index].kind == ExprKind::convert) index = p_.exprs[index].left;
+        value(index);
         if (!checking()) {
             b_.emit(vm::Op::INDEXU, low, element);
         } else if (array.openBound) {

@@ -327,8 +327,11 @@ std::string Machine::processTable() const {
     std::string out = "process\tmaxmem\tused\n";
     for (const Process& p : processes_) {
         std::int32_t pc = p.state == State::ready || p.state == State::notStarted ? p.pc : p.lastPc;
+        // The initially parts' row has no line when there were none.
+        bool noCode = &p == &processes_[0] && p.state == State::notStarted;
         out += p.name + "\t" + std::to_string(p.memory) + "\t" + std::to_string(p.used) +
-               "\tterminated\t at line " + std::to_string(lineOf(pc)) + "\t" + std::string(stateName(p.state)) + "\n";
+               "\tterminated\t at line " + std::to_string(noCode ? 0 : lineOf(pc)) + "\t" +
+               std::string(stateName(p.state)) + "\n";
     }
     out += "end of process table\n";
     return out;

@@ -1,11 +1,12 @@
 // The program file: what the code generator writes and goexec runs, in memory and on disk.
 //
 // On disk (all numbers little-endian 32-bit words, a text is its length and then its bytes):
-//   1. The launcher line "#!/usr/bin/env goexec" and a line feed. It makes a program file a
-//      program of the host: `prog.exe args` (a program kept beside its source, or the work
+//   1. The launcher line "#!/usr/bin/env goexec.exe" and a line feed. It makes a program file
+//      a program of the host: `prog.exe args` (a program kept beside its source, or the work
 //      program of a `.k` source) starts goexec with the default memory requirement, as
-//      `goexec prog.exe args` would. The writer makes the file executable; the loader skips a
-//      first line that begins with "#!" (at most 255 bytes), so a file without it loads too.
+//      `goexec prog.exe args` would. The launcher is named goexec.exe, as the environment and
+//      the installed system find it on PATH. The writer makes the file executable; the loader
+//      skips a first line that begins with "#!" (at most 255 bytes), so one without it loads too.
 //   2. The magic "HVPF" and the version word (programFileVersion).
 //   3. The global data size in bytes, then the constants (a text: the bytes of every string
 //      and array constant, addressed by STRING).
@@ -32,7 +33,7 @@
 
 namespace vm {
 
-inline constexpr std::string_view launcherLine = "#!/usr/bin/env goexec\n";
+inline constexpr std::string_view launcherLine = "#!/usr/bin/env goexec.exe\n";
 inline constexpr std::string_view programMagic = "HVPF";
 inline constexpr std::uint32_t programFileVersion = 1;
 

@@ -296,13 +296,67 @@ void Generator::throughWord(Id actual, Access access, std::vector<CopyBack>& cop
     copies.push_back({actual, word, access});
 }
 
+void Generator::fieldPlace(Id record, std::int32_t field) {
+    place(record);
+    const std::int32_t offset = layout_.fieldOffset(p_.exprs[record].type, field);
+    if (offset != 0) b_.emit(vm::Op::ADDI, offset);
+}
+
+// The run-time library keeps a stringValue's length in 2 bytes before the text and a timeOfDay's
+// fields in 2 bytes each (vm/library.h); the program stores them in their types' sizes. Such an
+// argument goes through frame bytes in the library's layout, filled from the record first (a
+// stringValue) and copied back field by field after the call (when the routine may change it).
+void Generator::libraryRecord(Id actual, CopyBack::Kind kind, bool var,
+                              std::vector<CopyBack>& copies) {
+    if (kind == CopyBack::string) {
+        const std::int32_t bytes = frameBytes(vm::stringValueBytes);
+        b_.emit(vm::Op::LOCAL, bytes + vm::stringLengthOffset);
+        fieldPlace(actual, 0);
+        b_.emit(loadOp(layout_.access(p_.types[p_.exprs[actual].type].fields[0].type)));
+        b_.emit(vm::Op::STORE16);
+        b_.emit(vm::Op::LOCAL, bytes + vm::stringTextOffset);
+        fieldPlace(actual, 1);
+        b_.emit(vm::Op::COPY, vm::maxString);
+        b_.emit(vm::Op::LOCAL, bytes);
+        if (var) copies.push_back({actual, bytes, Access::halfSigned, CopyBack::string});
+        return;
+    }
+    const std::int32_t bytes = frameBytes(vm::timeOfDayBytes);
+    b_.emit(vm::Op::LOCAL, bytes);
+    copies.push_back({actual, bytes, Access::halfSigned, CopyBack::time});
+}
+
 void Generator::copyBack(const std::vector<CopyBack>& copies) {
     for (const CopyBack& c : copies) {
-        place(c.actual);
-        b_.emit(vm::Op::LOCAL, c.word);
-        b_.emit(loadOp(c.access));
-        if (checking()) rangeCheck(p_.exprs[c.actual].type);
-        store(c.actual);
+        const std::vector<semantic::Field>& fields = p_.types[p_.exprs[c.actual].type].fields;
+        switch (c.kind) {
+        case CopyBack::scalar:
+            place(c.actual);
+            b_.emit(vm::Op::LOCAL, c.word);
+            b_.emit(loadOp(c.access));
+            if (checking()) rangeCheck(p_.exprs[c.actual].type);
+            store(c.actual);
+            break;
+        case CopyBack::string:
+            fieldPlace(c.actual, 0);
+            b_.emit(vm::Op::LOCAL, c.word + vm::stringLengthOffset);
+            b_.emit(vm::Op::LOAD16S);
+            if (checking()) rangeCheck(fields[0].type);
+            b_.emit(storeOp(layout_.access(fields[0].type)));
+            fieldPlace(c.actual, 1);
+            b_.emit(vm::Op::LOCAL, c.word + vm::stringTextOffset);
+            b_.emit(vm::Op::COPY, vm::maxString);
+            break;
+        case CopyBack::time:
+            for (std::int32_t f = 0; f < static_cast<std::int32_t>(fields.size()); ++f) {
+                fieldPlace(c.actual, f);
+                b_.emit(vm::Op::LOCAL, c.word + 2 * f);
+                b_.emit(vm::Op::LOAD16S);
+                if (checking()) rangeCheck(fields[f].type);
+                b_.emit(storeOp(layout_.access(fields[f].type)));
+            }
+            break;
+        }
     }
 }
 
@@ -339,42 +393,55 @@ void Generator::libraryCall(const semantic::Expr& e, const semantic::Decl& routi
     const auto id = vm::findLibraryRoutine(routine.name);
     const std::string& file = stmtFile_ < p_.files.size() ? p_.files[stmtFile_] : std::string();
     const bool function = routine.kind == DeclKind::function;
+    auto refuse = [&](const std::string& message) {
+        note(file, stmtLine_, message);
+        if (function) b_.emit(vm::Op::PUSH, 0);  // the expression around it still gets a word
+    };
     if (!id) {
         const std::string declaredIn =
             routine.file < p_.files.size() ? p_.files[routine.file] : std::string();
-        note(file, stmtLine_,
-             machineDependent(declaredIn)
-                 ? routine.name + " is machine-dependent and not supported yet"
-                 : routine.name + " is not a routine of the run-time library");
-        if (function) b_.emit(vm::Op::PUSH, 0);
+        refuse(machineDependent(declaredIn)
+                   ? routine.name + " is machine-dependent and not supported yet"
+                   : routine.name + " is not a routine of the run-time library");
         return;
     }
     const vm::LibraryRoutine& row = vm::libraryRoutine(*id);
+    const std::string otherwise =
+        routine.name + " is declared otherwise than the run-time library's " + routine.name;
     if (row.paramCount != static_cast<int>(e.args.size()) ||
         row.resultWords != (function ? 1 : 0)) {
-        note(file, stmtLine_,
-             routine.name + " is declared otherwise than the run-time library's " +
-                 routine.name);
-        if (function) b_.emit(vm::Op::PUSH, 0);
+        refuse(otherwise);
         return;
     }
+    std::vector<bool> var(e.args.size(), false);
+    for (std::size_t i = 0; i < e.args.size(); ++i) {
+        if (routine.unit != semantic::none && i < p_.scopes[routine.unit].formals.size())
+            var[i] = p_.decls[p_.scopes[routine.unit].formals[i]].storage == Storage::varParameter;
+        const vm::Shape shape = row.params[i];
+        const semantic::Type& t = p_.types[p_.exprs[e.args[i]].type];
+        const std::size_t fields =
+            shape == vm::Shape::String ? 2 : (shape == vm::Shape::Time ? 4 : 0);
+        if (fields != 0 && (t.kind != TypeKind::record || t.fields.size() != fields)) {
+            refuse(otherwise);
+            return;
+        }
+    }
     std::vector<CopyBack> copies;
-    for (int i = 0; i < row.paramCount; ++i) {
-        const Id actual = e.args[static_cast<std::size_t>(i)];
-        switch (row.params[static_cast<std::size_t>(i)]) {
+    for (std::size_t i = 0; i < e.args.size(); ++i) {
+        const Id actual = e.args[i];
+        switch (row.params[i]) {
         case vm::Shape::Value: value(actual); break;
         case vm::Shape::Text:
         case vm::Shape::VarText: openArrayArgument(actual); break;
         case vm::Shape::VarInt:
-            if (placeAccess(actual) == Access::halfSigned) {
+            if (placeAccess(actual) == Access::halfSigned)
                 place(actual);
-            } else {
+            else
                 throughWord(actual, Access::halfSigned, copies);
-            }
             break;
-        case vm::Shape::VarBool:
-        case vm::Shape::String:
-        case vm::Shape::Time: place(actual); break;
+        case vm::Shape::VarBool: place(actual); break;
+        case vm::Shape::String: libraryRecord(actual, CopyBack::string, var[i], copies); break;
+        case vm::Shape::Time: libraryRecord(actual, CopyBack::time, true, copies); break;
         }
     }
     b_.emit(vm::Op::CALLX, b_.external(routine.name));

@@ -51,18 +51,22 @@ private:
     // The routine being generated.
     struct RoutineState {
         int index = -1;
-        std::int32_t localBytes = 0;  // the frame bytes after the link, allocated so far
+        std::int32_t localBytes = 0;  // the frame bytes after the link now in use
+        std::int32_t mostBytes = 0;   // the most in use at any point: the routine's local bytes
         std::int32_t paramWords = 0;
         int monitor = -1;             // an entry: the monitor it enters and leaves
         bool function = false;
         std::vector<vm::Label> loopEnds;
     };
 
-    // A var argument passed through a frame word, copied back after the call.
+    // A var argument passed through frame bytes, copied back after the call: a scalar through
+    // a word, a stringValue or a timeOfDay through the library's own layout of the record.
     struct CopyBack {
+        enum Kind : std::uint8_t { scalar, string, time };
         Id actual;
         std::int32_t word;
-        Access access;  // how the routine reads and writes the word
+        Access access;  // scalar: how the routine reads and writes the word
+        Kind kind = scalar;
     };
 
     // units.cpp
@@ -88,6 +92,7 @@ private:
     // statements.cpp
     void statements(const std::vector<Id>& list);
     void statement(Id stmt);
+    void statementCode(Id stmt);
     void assignment(const semantic::Stmt& s);
     void ifStatement(const semantic::Stmt& s);
     void loopStatement(const semantic::Stmt& s);
@@ -110,6 +115,8 @@ private:
     void openArrayArgument(Id actual);
     void throughWord(Id actual, Access access, std::vector<CopyBack>& copies);
     void copyBack(const std::vector<CopyBack>& copies);
+    void libraryRecord(Id actual, CopyBack::Kind kind, bool var, std::vector<CopyBack>& copies);
+    void fieldPlace(Id record, std::int32_t field);
     void arrayLength(Id actual);
     bool isOpenParameter(Id expr) const;
     void constantPlace(Id exprOrValue, Id type);

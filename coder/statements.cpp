@@ -1,5 +1,6 @@
 // Statements. Each statement starts with a line mark (when its line differs from the last
-// one), so that a run-time error names the statement's line.
+// one), so that a run-time error names the statement's line. The frame bytes a statement
+// takes for itself (temporaries, a block's variables) are free again after it.
 //   if:    cond JUMPF next; body; JUMP end; next: ... end:
 //   loop:  top: body; JUMP top; end:        exit: JUMP end     exit when c: c JUMPT end
 //   case:  the selector kept in a frame word, compared with each label in turn; a value with no
@@ -16,6 +17,12 @@ void Generator::statements(const std::vector<Id>& list) {
 }
 
 void Generator::statement(Id id) {
+    const std::int32_t inUse = r_.localBytes;
+    statementCode(id);
+    r_.localBytes = inUse;
+}
+
+void Generator::statementCode(Id id) {
     const semantic::Stmt& s = p_.stmts[id];
     lineMark(s.file, s.line);
     switch (s.kind) {

@@ -141,7 +141,7 @@ int Generator::startRoutine(const std::string& name, std::int32_t paramWords,
     return r_.index;
 }
 
-void Generator::finishRoutine() { b_.setLocalBytes(r_.index, r_.localBytes); }
+void Generator::finishRoutine() { b_.setLocalBytes(r_.index, r_.mostBytes); }
 
 void Generator::routineBody(Id d) {
     const semantic::Decl& decl = p_.decls[d];
@@ -203,6 +203,7 @@ std::int32_t Generator::frameBytes(std::int32_t bytes) {
     r_.localBytes = (r_.localBytes + align - 1) / align * align;
     const std::int32_t offset = r_.localBytes;
     r_.localBytes += std::max<std::int32_t>(bytes, 1);
+    r_.mostBytes = std::max(r_.mostBytes, r_.localBytes);
     return frameOffset(offset);
 }
 

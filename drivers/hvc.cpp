@@ -2,11 +2,14 @@
 //   hvc [option...] [-o program] source
 // It runs the front-end pass lexgram on the source, with the include directory the
 // environment works out ("HVCINC", else the install directory's hvincl), so that its
-// diagnostic lines ("Line n of file: message") reach standard output. There is no semantic
-// pass, code generator or linker here, so no program is ever built: the status is 0 never,
-// 1 when the front end found errors or could not run, and 1 after one line saying so when it
-// found none. Other options are accepted and have no effect. The token stream and the
-// identifier table are written beside the program file and removed afterwards.
+// diagnostic lines ("Line n of file: message") reach standard output. When lexgram found no
+// syntax error it runs the semantic pass, whose coded diagnostics go through faultmsg with the
+// identifier table, so that they too reach standard output as message lines. There is no code
+// generator or linker here yet, so no program is ever built: the status is 0 never, 1 when a
+// pass found errors or could not run, and 1 after one line saying so when the program checked
+// clean (warnings at most). Other options are accepted and have no effect. The token stream,
+// the identifier table, the semantic pass's coded output and the checked program are written
+// beside the program file and removed afterwards.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -24,6 +27,55 @@ std::string withoutEnding(const std::string& name) {
     if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
         return name;
     return name.substr(0, dot);
+}
+
+// The pass program's host path, or empty after the "not built" line.
+std::string passProgram(const char* name) {
+    std::string path = drivers::findPassProgram(name);
+    if (path.empty())
+        std::printf("hvc: %s is not built (looked for %s)\n", name,
+                    drivers::searchedPlaces(name).c_str());
+    return path;
+}
+
+// The one line for a pass that could not run or ended abnormally; false then.
+bool passRan(const char* name, const std::string& path, int status) {
+    if (status == 127) {
+        std::printf("hvc: cannot start %s (%s)\n", name, path.c_str());
+        return false;
+    }
+    if (status > 1) {
+        std::printf("hvc: %s ended with status %d\n", name, status);
+        return false;
+    }
+    return true;
+}
+
+// The semantic pass on the front end's output, its lines expanded by faultmsg onto standard
+// output. True when the program checked clean.
+bool check(const std::string& tokens, const std::string& identifiers, const std::string& coded,
+           const std::string& checked) {
+    const std::string semantic = passProgram("semantic");
+    if (semantic.empty()) return false;
+    const std::string faultmsg = passProgram("faultmsg");
+    if (faultmsg.empty()) return false;
+    const int codedOut = dos::createFile(coded);
+    if (codedOut < 0) {
+        std::printf("hvc: cannot write %s\n", coded.c_str());
+        return false;
+    }
+    const int status = drivers::runPass(semantic, {tokens, identifiers, checked}, codedOut);
+    dos::closeFile(codedOut);
+    const int codedIn = dos::openFile(coded, dos::Access::read);
+    if (codedIn < 0) {
+        std::printf("hvc: cannot read %s\n", coded.c_str());
+        return false;
+    }
+    std::fflush(stdout);
+    const int expanded = drivers::runPass(faultmsg, {identifiers}, -1, codedIn);
+    dos::closeFile(codedIn);
+    if (!passRan("faultmsg", faultmsg, expanded) || expanded != 0) return false;
+    return passRan("semantic", semantic, status) && status == 0;
 }
 
 }  // namespace
@@ -47,32 +99,22 @@ int main(int argc, char** argv) {
         std::printf("hvc: usage: hvc [-o program] source\n");
         return 2;
     }
-    const std::string lexgram = drivers::findPassProgram("lexgram");
-    if (lexgram.empty()) {
-        std::printf("hvc: lexgram is not built (looked for %s)\n",
-                    drivers::searchedPlaces("lexgram").c_str());
-        return 1;
-    }
+    const std::string lexgram = passProgram("lexgram");
+    if (lexgram.empty()) return 1;
     const std::string base = withoutEnding(program.empty() ? source : program);
     const std::string tokens = base + ".tok";
     const std::string identifiers = base + ".idt";
+    const std::string coded = base + ".sem";
+    const std::string checked = base + ".chk";
     std::fflush(stdout);
     const int status =
         drivers::runPass(lexgram, {source, tokens, identifiers, "-I", drivers::includeDirectory()});
-    dos::deleteFile(tokens);
-    dos::deleteFile(identifiers);
-    if (status == 127) {
-        std::printf("hvc: cannot start lexgram (%s)\n", lexgram.c_str());
-        return 1;
-    }
-    if (status > 1) {
-        std::printf("hvc: lexgram ended with status %d\n", status);
-        return 1;
-    }
-    if (status == 0) {
-        std::printf(
-            "hvc: no syntax errors; no program built: the semantic pass, code generator and "
-            "linker are not part of this system\n");
+    const bool clean = passRan("lexgram", lexgram, status) && status == 0 &&
+                       check(tokens, identifiers, coded, checked);
+    for (const std::string& name : {tokens, identifiers, coded, checked}) dos::deleteFile(name);
+    if (clean) {
+        std::printf("hvc: the program checked clean; no program built: the code generator is not "
+                    "part of this system yet\n");
     }
     return 1;
 }

@@ -59,7 +59,8 @@ std::string searchedPlaces(std::string_view name) {
     return dos::installDirectory() + "\\hvlib\\" + std::string(name) + ".exe or PATH";
 }
 
-int runPass(const std::string& program, const std::vector<std::string>& arguments, int output) {
+int runPass(const std::string& program, const std::vector<std::string>& arguments, int output,
+            int input) {
     std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -69,6 +70,7 @@ int runPass(const std::string& program, const std::vector<std::string>& argument
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
     pid_t pid = 0;
     const int failed =
         ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);

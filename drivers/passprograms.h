@@ -25,8 +25,10 @@ std::string findPassProgram(std::string_view name);
 std::string searchedPlaces(std::string_view name);
 
 // Starts the program (a host path) with the arguments and waits. `output` is the descriptor
-// its standard output goes to, -1 to inherit. The exit status; 127 when it could not be
-// started; 128 plus the signal's number when a signal ended it.
-int runPass(const std::string& program, const std::vector<std::string>& arguments, int output = -1);
+// its standard output goes to, `input` the one its standard input comes from, -1 to inherit.
+// The exit status; 127 when it could not be started; 128 plus the signal's number when a
+// signal ended it.
+int runPass(const std::string& program, const std::vector<std::string>& arguments, int output = -1,
+            int input = -1);
 
 }  // namespace drivers

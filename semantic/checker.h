@@ -59,6 +59,7 @@ private:
         Id scope = none;
         bool closed = false;
         std::vector<std::uint16_t> slots;  // bound in this scope, to unbind at its end
+        std::vector<std::uint16_t> exported;  // a module's or monitor's exports list
     };
     struct RoutineContext {      // the innermost routine, process or initially part
         Id scope = none;

@@ -73,7 +73,7 @@ bool Checker::declaration(ScopeKind where) {
         next();
         const Token& t = next();
         if (t.code != O::OutModule && t.code != O::OutMonitor) damaged();
-        notSupported("External modules and monitors");
+        notSupported("An external module or monitor");
         moduleDecl(t.code == O::OutMonitor, true, t.word);
         return true;
     }
@@ -83,20 +83,20 @@ bool Checker::declaration(ScopeKind where) {
     case O::OutCollection: next(); collectionDecl(); return true;
     case O::OutRegister:
         next();
-        notSupported("Register variables");
+        notSupported("A register variable");
         expect(O::OutVar);
         varDecl();
         return true;
     case O::OutConverter: {
         next();
-        notSupported("Converters");
+        notSupported("A converter");
         expectIdent();
         next();
         expect(O::OutReturns);
         next();
         return true;
     }
-    case O::OutBind: next(); skipDeferred("Bind declarations", O::OutEndBind); return true;
+    case O::OutBind: next(); skipDeferred("bind", O::OutEndBind); return true;
     case O::OutAssert: {
         if (where == ScopeKind::program) return false;
         std::vector<Id> assertion;
@@ -226,7 +226,7 @@ void Checker::typeDecl() {
 void Checker::varDecl() {
     const std::uint16_t slot = expectIdent();
     if (accept(O::OutAt)) {
-        notSupported("Variables at an absolute address");
+        notSupported("A variable at an address");
         expression();
     }
     const Id t = typeSpec();
@@ -390,7 +390,7 @@ void Checker::parameters(Id scope) {
             else if (accept(O::OutRecord)) t = recordType(true);
             else t = typeSpec();
         } else if (accept(O::OutUniversal)) {
-            notSupported("Universal parameters");
+            notSupported("A universal formal");
         } else {
             t = typeSpec();
         }

@@ -149,14 +149,14 @@ void Checker::postfix(std::vector<Operand>& stack, const Token& t) {
         break;
     }
     case O::OutAddressType:
-        notSupported("The type addresstype");
+        notSupported("addresstype");
         stack.push_back(bad());
         break;
     case O::OutField: select(top()); break;
     case O::OutSubscript: subscript(top()); break;
     case O::OutSizeAttr: sizeAttribute(top()); break;
     case O::OutAddressAttr:
-        notSupported("The attribute .address");
+        notSupported(".address");
         top() = bad();
         break;
     case O::OutNilAttr: {
@@ -393,7 +393,7 @@ void Checker::sizeAttribute(Operand& op) {
         return;
     }
     if (op.packedElement) {
-        notSupported("The size of an element of a packed array or record");
+        notSupported("The .size of an element of a packed array or record");
         op = bad();
         return;
     }

@@ -1,16 +1,18 @@
-// semantic tokens identifiers checked: the compiler's semantic pass (pass.h).
+// semantic tokens identifiers checked: the compiler's semantic pass (pass.h). The three names
+// are DOS names, mapped to host paths like every name the pass programs see.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "semantic/checkedfile.h"
+#include "platform/dos/names.h"
 #include "semantic/pass.h"
 
 namespace {
 
-bool readWhole(const char* path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
+bool readWhole(const char* name, std::string& bytes) {
+    std::ifstream in(dos::hostPath(name), std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
@@ -34,8 +36,9 @@ int main(int argc, char** argv) {
     }
     const semantic::PassResult result = semantic::checkProgram(tokens, identifiers);
     std::fwrite(result.output.data(), 1, result.output.size(), stdout);
-    std::remove(argv[3]);
-    if (result.clean && !semantic::writeCheckedFile(argv[3], result.program)) {
+    const std::string checked = dos::hostPath(argv[3]);
+    std::remove(checked.c_str());
+    if (result.clean && !semantic::writeCheckedFile(checked, result.program)) {
         std::printf("semantic: cannot write %s\n", argv[3]);
         return 1;
     }

@@ -137,8 +137,13 @@ Id Checker::declare(DeclKind kind, std::uint16_t slot, Id type) {
     const Id id = static_cast<Id>(prog_.decls.size() - 1);
     Scope& s = prog_.scopes[prog_.decls[id].scope];
     s.decls.push_back(id);
-    if ((s.kind == ScopeKind::module || s.kind == ScopeKind::monitor) && s.decl != none)
+    if ((s.kind == ScopeKind::module || s.kind == ScopeKind::monitor) && s.decl != none) {
         components_.try_emplace((static_cast<std::uint64_t>(s.decl) << 16) | slot, id);
+        // Exported from its declaration on, so that the monitor rules see its entries.
+        const std::vector<std::uint16_t>& exported = open_.back().exported;
+        if (std::find(exported.begin(), exported.end(), slot) != exported.end())
+            prog_.decls[id].exported = true;
+    }
     bind(slot, id, false);
     return id;
 }
@@ -282,6 +287,7 @@ void Checker::importItems(Id scope) {
 
 void Checker::exportItems(Id, std::vector<std::uint16_t>& exported) {
     while (!accept(O::OutEndExports)) exported.push_back(expectIdent());
+    open_.back().exported = exported;
 }
 
 // The exported names must be the module's own declarations; what a module, a monitor may not
@@ -299,18 +305,18 @@ void Checker::settleExports(Id scope, const std::vector<std::uint16_t>& exported
             continue;
         }
         Decl& d = prog_.decls[found->second];
+        int refused = 0;
         switch (d.kind) {
-        case DeclKind::module: case DeclKind::monitor: report(46); continue;
-        case DeclKind::process: report(47); continue;
-        case DeclKind::variable:
-            if (s.kind == ScopeKind::monitor) { report(78); continue; }
-            break;
-        case DeclKind::collection:
-            if (s.kind == ScopeKind::monitor) { report(77); continue; }
-            break;
+        case DeclKind::module: case DeclKind::monitor: refused = 46; break;
+        case DeclKind::process: refused = 47; break;
+        case DeclKind::variable: if (s.kind == ScopeKind::monitor) refused = 78; break;
+        case DeclKind::collection: if (s.kind == ScopeKind::monitor) refused = 77; break;
         default: break;
         }
-        if (!d.exported) {
+        if (refused != 0) {
+            report(refused);
+            d.exported = false;
+        } else if (std::find(s.exports.begin(), s.exports.end(), found->second) == s.exports.end()) {
             d.exported = true;
             s.exports.push_back(found->second);
         }

@@ -34,6 +34,10 @@ public:
             t.offset = static_cast<std::uint32_t>(at_);
             t.code = byte();
             if (!known[t.code]) fail(t.offset);
+            // A stream begins with the main file's mark and the first line mark.
+            if ((out.empty() && t.code != O::OutFileMark) ||
+                (out.size() == 1 && t.code != O::OutLineMark))
+                fail(t.offset);
             switch (t.code) {
             // OutModule, OutMonitor and OutNew carry the name's slot straight after them.
             case O::OutIdent: case O::OutLineMark: case O::OutModule: case O::OutMonitor:
@@ -49,9 +53,7 @@ public:
                 break;
             }
         }
-        if (out.size() < 2 || out[0].code != O::OutFileMark || out[1].code != O::OutLineMark)
-            fail(out.empty() ? 0 : out.size() < 2 ? bytes_.size() : out[1].offset);
-        if (out.back().code != O::OutEndProgram) fail(bytes_.size());
+        if (out.size() < 2 || out.back().code != O::OutEndProgram) fail(bytes_.size());
         return out;
     }
 

@@ -141,7 +141,7 @@ Id Checker::typeSpec() {
     case O::OutCharType: result = static_cast<Id>(StandardType::charType); break;
     case O::OutCondition: result = static_cast<Id>(StandardType::condition); break;
     case O::OutPriorityCondition: result = static_cast<Id>(StandardType::priorityCondition); break;
-    case O::OutAddressType: notSupported("The type addresstype"); break;
+    case O::OutAddressType: notSupported("addresstype"); break;
     case O::OutArray: result = arrayType(false, false); break;
     case O::OutRecord: result = recordType(false); break;
     case O::OutPacked:

@@ -1,6 +1,6 @@
 // The driver stand-ins hvc.com and hvp.com, started the way the environment starts them, with
-// small scripts in place of lexgram and reflow (logging their arguments, writing given output,
-// ending with a given status), and with the real lexgram.
+// small scripts in place of lexgram, semantic, faultmsg and reflow (logging their arguments,
+// writing given output, ending with a given status), and with the real passes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,6 +31,11 @@ protected:
                                     (dir / "args") + "\n" + body + "\n");
         fs::permissions(path, fs::perms::owner_all);
     }
+    // A script that logs nothing.
+    void quietFixture(const fs::path& path, const std::string& body) {
+        scratch::writeAll(path, "#!/bin/sh\n" + body + "\n");
+        fs::permissions(path, fs::perms::owner_all);
+    }
     std::vector<std::string> loggedArguments() {
         std::vector<std::string> out;
         std::string all = scratch::readAll(dir.path() / "args");
@@ -53,8 +58,8 @@ protected:
 };
 
 const std::string noProgramLine =
-    "hvc: no syntax errors; no program built: the semantic pass, code generator and linker are "
-    "not part of this system\n";
+    "hvc: the program checked clean; no program built: the code generator is not part of this "
+    "system yet\n";
 
 TEST_F(PassDrivers, HvcRunsLexgram) {
     struct Case {
@@ -74,6 +79,8 @@ TEST_F(PassDrivers, HvcRunsLexgram) {
          "** I/O error on file x: unable to open file\n"},
         {"killed", "kill -9 $$", 1, "hvc: lexgram ended with status 137\n"},
     };
+    quietFixture(hvlib() / "semantic.exe", "exit 0");
+    quietFixture(hvlib() / "faultmsg.exe", "exec /bin/cat");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fixture(hvlib() / "lexgram.exe", ": > \"$2\"; : > \"$3\"\n" + c.lexgram);
@@ -85,6 +92,32 @@ TEST_F(PassDrivers, HvcRunsLexgram) {
         EXPECT_FALSE(fs::exists(dir.path() / "wn000.idt"));
         EXPECT_FALSE(fs::exists(dir.path() / "wn000.exe")) << "no program is ever built";
     }
+}
+
+// After a front end without syntax errors: semantic on the token stream and the identifier table,
+// its coded lines through faultmsg with the identifier table; the status stays 1.
+TEST_F(PassDrivers, HvcRunsTheSemanticPass) {
+    quietFixture(hvlib() / "lexgram.exe", ": > \"$2\"; : > \"$3\"");
+    fixture(hvlib() / "semantic.exe", "echo 'Line 2 of a.hv: #36 5'; : > \"$3\"; exit 1");
+    quietFixture(hvlib() / "faultmsg.exe",
+                 "printf '%s\\n' \"$@\" > fargs; exec /bin/sed 's/#36 5/Symbol \"x\" has not been declared/'");
+    EXPECT_EQ(run(bin + "/hvc.com -o a.exe a.hv > out 2>&1"), 1);
+    EXPECT_EQ(file("out"), "Line 2 of a.hv: Symbol \"x\" has not been declared\n");
+    EXPECT_EQ(loggedArguments(), (std::vector<std::string>{"a.tok", "a.idt", "a.chk"}));
+    EXPECT_EQ(file("fargs"), "a.idt\n");
+    // Warnings only: the program checked clean.
+    fixture(hvlib() / "semantic.exe", "echo 'Line 1 of a.hv: #11'; exit 0");
+    EXPECT_EQ(run(bin + "/hvc.com -o a.exe a.hv > out 2>&1"), 1);
+    EXPECT_EQ(file("out"), "Line 1 of a.hv: #11\n" + noProgramLine);
+    fixture(hvlib() / "semantic.exe", "kill -9 $$");
+    EXPECT_EQ(run(bin + "/hvc.com -o a.exe a.hv > out 2>&1"), 1);
+    EXPECT_EQ(file("out"), "hvc: semantic ended with status 137\n");
+    for (const char* left : {"a.tok", "a.idt", "a.sem", "a.chk", "a.exe"})
+        EXPECT_FALSE(fs::exists(dir.path() / left)) << left;
+    fs::remove(hvlib() / "semantic.exe");
+    EXPECT_EQ(run(bin + "/hvc.com -o a.exe a.hv > out 2>&1"), 1);
+    EXPECT_EQ(file("out"),
+              "hvc: semantic is not built (looked for c:\\varisk\\hvlib\\semantic.exe or PATH)\n");
 }
 
 TEST_F(PassDrivers, HvcCommandLines) {
@@ -210,7 +243,12 @@ TEST_F(PassDrivers, HvcWithTheRealLexgram) {
     scratch::writeAll(dir.path() / "good.hv", "const limit := 10;\r\n");
     EXPECT_EQ(run(bin + "/hvc.com -o good.exe good.hv > out 2>&1"), 1);
     EXPECT_EQ(file("out"), noProgramLine);
-    for (const char* left : {"good.tok", "good.idt", "good.exe", "bad.tok", "bad.idt", "bad.exe"})
+
+    scratch::writeAll(dir.path() / "wrong.hv", "const limit := 10;\r\nconst c : char := limit;\r\n");
+    EXPECT_EQ(run(bin + "/hvc.com -o wrong.exe wrong.hv > out 2>&1"), 1);
+    EXPECT_EQ(file("out"), "Line 2 of wrong.hv: Constant value is wrong type\r\n");
+    for (const char* left : {"good.tok", "good.idt", "good.sem", "good.chk", "good.exe", "bad.tok",
+                             "bad.idt", "bad.exe", "wrong.tok", "wrong.idt", "wrong.sem"})
         EXPECT_FALSE(fs::exists(dir.path() / left)) << left;
 }
 

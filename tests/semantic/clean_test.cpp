@@ -1,0 +1,108 @@
+// Programs that check clean, and the checked program the pass writes for them: its dump (the
+// oracle for the tree the code generator reads) and the checked-program file, which reads back
+// to the same tree.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "semantic/checkedfile.h"
+#include "tests/semantic/checkrun.h"
+
+namespace semantic::test {
+namespace {
+
+TEST(SemanticClean, TheTreeOfASmallProgram) {
+    const CheckSpace space;
+    const CheckRun run = space.check(
+        "const limit := 10;\n"
+        "var counter : module\n"
+        "    imports (limit);\n"
+        "    exports (step);\n"
+        "    var total : storageunit := 0;\n"
+        "    procedure step (by : signedint) =\n"
+        "    begin\n"
+        "        if total < limit then\n"
+        "            total := total + by;\n"
+        "        end if;\n"
+        "    end step;\n"
+        "end counter;\n");
+    ASSERT_EQ(run.messages, "");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_TRUE(run.hasChecked);
+    const CheckedProgram program = readChecked(run.checkedFile);
+    EXPECT_EQ(printChecked(program), R"(scope 0 program closed
+  decl 0 constant limit : integer := (integer 10 : integer)
+  decl 1 module counter
+    scope 1 module counter closed imports(limit) exports(step)
+      decl 2 variable module total : storageunit := (integer 0 : storageunit)
+      decl 3 procedure step exported
+        scope 2 procedure step
+          decl 4 variable value by : signedint
+          line 8 if
+            when (binary less (name total : storageunit) (integer 10 : integer) : boolean)
+              line 9 assign (name total : storageunit) (convert (binary add (name total : storageunit) (name by : signedint) : integer) : storageunit)
+)");
+}
+
+// Every include file of the library and both demonstration programs check clean; the checked
+// program each gives survives the file: read back and written again, it is the same bytes.
+TEST(SemanticClean, LibraryAndDemosGiveACheckedProgramThatReadsBack) {
+    const CheckSpace space;
+    std::vector<std::string> sources;
+    for (const char* name : {"io", "io1", "io2", "io3", "io4", "strings", "convert", "clock",
+                             "random", "bios", "screen", "sound", "window"})
+        sources.push_back(std::string("include '%") + name + "'\n");
+    sources.push_back(sourceFile("dist/disk3/hvdemo/primes.hv"));
+    sources.push_back(sourceFile("dist/disk3/hvdemo/buffer.hv"));
+    for (const std::string& source : sources) {
+        const CheckRun run = space.check(source);
+        EXPECT_EQ(run.messages, "") << source.substr(0, 60);
+        EXPECT_EQ(run.status, 0) << source.substr(0, 60);
+        ASSERT_TRUE(run.hasChecked) << source.substr(0, 60);
+        const CheckedProgram program = readChecked(run.checkedFile);
+        EXPECT_EQ(writeChecked(program), run.checkedFile) << source.substr(0, 60);
+        EXPECT_FALSE(program.scopes.empty());
+    }
+}
+
+// The demo's processes and monitor come out with what the code generator needs.
+TEST(SemanticClean, ProcessesAndMonitorsInTheTree) {
+    const CheckSpace space;
+    const CheckRun run = space.check(sourceFile("dist/disk3/hvdemo/buffer.hv"));
+    ASSERT_TRUE(run.hasChecked) << run.messages;
+    const CheckedProgram p = readChecked(run.checkedFile);
+    int processes = 0, monitors = 0, waits = 0;
+    for (const Scope& s : p.scopes) {
+        processes += static_cast<int>(s.processes.size());
+        if (s.kind == ScopeKind::monitor) ++monitors;
+    }
+    for (const Stmt& s : p.stmts) waits += s.kind == StmtKind::wait;
+    EXPECT_EQ(processes, 2);
+    EXPECT_EQ(monitors, 1);
+    EXPECT_EQ(waits, 2);
+}
+
+// A damaged checked-program file is refused, never read into a tree with dangling references.
+TEST(SemanticClean, ADamagedCheckedFileIsRefused) {
+    const CheckSpace space;
+    const CheckRun run = space.check(sourceFile("dist/disk3/hvdemo/primes.hv"));
+    ASSERT_TRUE(run.hasChecked) << run.messages;
+    const std::string& bytes = run.checkedFile;
+    EXPECT_THROW(readChecked(bytes.substr(0, bytes.size() - 1)), CheckedFileError);
+    EXPECT_THROW(readChecked("HVCK\x02\x00" + bytes.substr(6)), CheckedFileError);
+    EXPECT_THROW(readChecked(bytes + "x"), CheckedFileError);
+    EXPECT_THROW(readChecked("not a checked program"), CheckedFileError);
+    // Every cut and every flipped byte either reads back or is refused; none crashes.
+    for (std::size_t cut = 0; cut < bytes.size(); cut += 7) {
+        EXPECT_THROW(readChecked(bytes.substr(0, cut)), CheckedFileError) << cut;
+        std::string flipped = bytes;
+        flipped[cut] = static_cast<char>(flipped[cut] ^ 0x5A);
+        try {
+            readChecked(flipped);
+        } catch (const CheckedFileError&) {
+        }
+    }
+}
+
+}  // namespace
+}  // namespace semantic::test

@@ -1,0 +1,101 @@
+// Input the front end did not write: a damaged, truncated or foreign token stream or
+// identifier table gives one line naming the byte, and status 1; never a crash or a hang. Also
+// the checker's own nesting bound, reported with its overflow code.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "semantic/pass.h"
+#include "tests/semantic/checkrun.h"
+
+namespace semantic::test {
+namespace {
+
+// The token stream and identifier table lexgram writes for `source`.
+struct FrontEnd {
+    std::string tokens;
+    std::string identifiers;
+};
+
+FrontEnd frontEnd(const CheckSpace& space, const std::string& source) {
+    space.check(source);
+    FrontEnd f;
+    space.space().read("a.tok", f.tokens);
+    space.space().read("a.ids", f.identifiers);
+    return f;
+}
+
+TEST(SemanticDamage, TheProgramNamesTheByte) {
+    const CheckSpace space;
+    struct Case {
+        std::string tokens;
+        const char* expected;
+    };
+    const FrontEnd good = frontEnd(space, "const c := 1;\n");
+    const Case cases[] = {
+        {"", "semantic: the token stream is damaged at byte 0\n"},
+        {"garbage", "semantic: the token stream is damaged at byte 0\n"},
+        {good.tokens.substr(0, good.tokens.size() - 1),
+         "semantic: the token stream is damaged at byte 21\n"},
+        {good.tokens + "\x01", "semantic: the token stream is damaged at byte 22\n"},
+    };
+    for (const Case& c : cases) {
+        space.write("a.tok", c.tokens);
+        EXPECT_EQ(space.space().run("semantic", {"a.tok", "a.ids", "a.chk"}, "out", "err"), 1);
+        std::string out;
+        space.space().read("out", out);
+        EXPECT_EQ(out, c.expected);
+    }
+    space.write("a.tok", good.tokens);
+    space.write("a.ids", "only\nthree\nlines\n");
+    EXPECT_EQ(space.space().run("semantic", {"a.tok", "a.ids", "a.chk"}, "out", "err"), 1);
+    std::string out;
+    space.space().read("out", out);
+    EXPECT_EQ(out, "semantic: the identifier table is damaged at byte 17\n");
+}
+
+// Every prefix of a real stream, and every single-byte change of it, gives a status and no crash;
+// the prefixes are all refused as damaged.
+TEST(SemanticDamage, CutAndChangedStreamsNeverCrash) {
+    const CheckSpace space;
+    const FrontEnd f = frontEnd(space, sourceFile("dist/disk3/hvdemo/buffer.hv"));
+    ASSERT_EQ(checkProgram(f.tokens, f.identifiers).status, 0);
+    for (std::size_t cut = 0; cut < f.tokens.size(); ++cut) {
+        const PassResult r = checkProgram(f.tokens.substr(0, cut), f.identifiers);
+        EXPECT_EQ(r.status, 1) << cut;
+        EXPECT_NE(r.output.find("semantic: the token stream is damaged at byte "), std::string::npos)
+            << cut;
+    }
+    for (std::size_t at = 0; at < f.tokens.size(); ++at) {
+        for (const unsigned char value : {0u, 1u, 51u, 98u, 200u, 201u, 255u}) {
+            std::string changed = f.tokens;
+            changed[at] = static_cast<char>(value);
+            const PassResult r = checkProgram(changed, f.identifiers);
+            EXPECT_TRUE(r.status == 0 || r.status == 1);
+        }
+    }
+}
+
+// A nesting deeper than the checker's bound (a stream no front end writes) is reported with the
+// overflow code of expressions and stops the pass.
+TEST(SemanticDamage, NestingBeyondTheBoundIsAnOverflow) {
+    const CheckSpace space;
+    const FrontEnd f = frontEnd(space, "const a := 1;\n");
+    // The stream up to the end, then "const a := a(a(a(...)))" nested past the bound.
+    const std::size_t lineEnd = f.identifiers.find("\na\r\n");
+    ASSERT_NE(lineEnd, std::string::npos);
+    const auto slot = std::count(f.identifiers.begin(), f.identifiers.begin() + lineEnd + 1, '\n');
+    const std::string a{'\0', static_cast<char>(slot & 0xFF), static_cast<char>(slot >> 8)};
+    std::string tokens = f.tokens.substr(0, f.tokens.size() - 1);
+    tokens += "\x28" + a;  // OutConst, then the constant's name
+    for (int i = 0; i < 300; ++i) tokens += a + "\x89";  // a (
+    tokens += std::string("\x02\x00\x01\x00", 4);  // OutInteger 1
+    tokens += "\xCA";
+    const PassResult r = checkProgram(tokens, f.identifiers);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, "Line 2 of a.hv: #164\n*** Processing aborted\n");
+}
+
+}  // namespace
+}  // namespace semantic::test

@@ -1,11 +1,12 @@
 // coder CHECKED PROGRAM: reads the checked-program file the semantic pass wrote and writes the
-// program file. What cannot be built is reported as diagnostic lines on standard output; the
+// program file (both DOS names, mapped to host paths like every name of the passes). What cannot be built is reported as diagnostic lines on standard output; the
 // status is then 1 and no program file is written. A checked-program file that cannot be read
 // is one line and status 1 as well.
 #include <cstdio>
 #include <string>
 
 #include "coder/coder.h"
+#include "platform/dos/names.h"
 #include "semantic/checkedfile.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     }
     semantic::CheckedProgram checked;
     try {
-        checked = semantic::readCheckedFile(argv[1]);
+        checked = semantic::readCheckedFile(dos::hostPath(argv[1]));
     } catch (const semantic::CheckedFileError& e) {
         std::printf("coder: %s: %s (byte %zu)\n", argv[1], e.what(), e.offset);
         return 1;
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
             std::printf("%s\n", coder::diagnosticLine(d).c_str());
         return 1;
     }
-    if (!vm::writeProgramFile(argv[2], generated.program)) {
+    if (!vm::writeProgramFile(dos::hostPath(argv[2]), generated.program)) {
         std::printf("coder: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -9,8 +9,8 @@
 //                 0 and nothing on standard error;
 //   NAME.compile  the compiler's exact output when the program must be refused (status 1,
 //                 nothing run; NAME.out is then not needed).
-// Adding a case is adding its files. The include files are those of the distribution, with
-// io4 as io, as the installer lays them out.
+// Adding a case is adding its files. The include files are those of the distribution as the
+// installer lays them out for the IBM PC: io4 also as io, pcscreen also as screen, and so on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,8 +76,11 @@ protected:
     void SetUp() override {
         fs::create_directories(dir.path() / "inc");
         fs::create_directories(dir.path() / "drives");
-        for (const fs::directory_entry& entry : fs::directory_iterator(includes))
-            fs::copy_file(entry.path(), dir.path() / "inc" / entry.path().filename());
+        for (const fs::directory_entry& entry : fs::directory_iterator(includes)) {
+            const std::string name = entry.path().filename().string();
+            fs::copy_file(entry.path(), dir.path() / "inc" / name);
+            if (name.starts_with("pc")) fs::copy_file(entry.path(), dir.path() / "inc" / name.substr(2));
+        }
         fs::copy_file(includes / "io4", dir.path() / "inc" / "io");
     }
 

@@ -12,6 +12,7 @@
 #include "semantic/checkedfile.h"
 #include "tests/platform/dos/scratch.h"
 #include "tests/support/childrun.h"
+#include "tests/support/includes.h"
 #include "vm/disasm.h"
 
 namespace {
@@ -19,18 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string bin = HV_BIN_DIR;
-const fs::path includes = fs::path(HV_SOURCE_DIR) / "dist" / "disk2" / "hvincl";
 
 class Coder : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(dir.path() / "inc");
-        for (const fs::directory_entry& entry : fs::directory_iterator(includes)) {
-            const std::string name = entry.path().filename().string();
-            fs::copy_file(entry.path(), dir.path() / "inc" / name);
-            if (name.starts_with("pc")) fs::copy_file(entry.path(), dir.path() / "inc" / name.substr(2));
-        }
-        fs::copy_file(includes / "io4", dir.path() / "inc" / "io");
+        includes::install(dir.path() / "inc");
     }
 
     // The checked program of `source`, through lexgram and semantic.

@@ -20,13 +20,13 @@
 
 #include "tests/platform/dos/scratch.h"
 #include "tests/support/childrun.h"
+#include "tests/support/includes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path programs = fs::path(HV_SOURCE_DIR) / "tests" / "programs";
-const fs::path includes = fs::path(HV_SOURCE_DIR) / "dist" / "disk2" / "hvincl";
 const fs::path demos = fs::path(HV_SOURCE_DIR) / "dist" / "disk3" / "hvdemo";
 const std::string bin = HV_BIN_DIR;
 
@@ -74,14 +74,8 @@ std::string readIfThere(const fs::path& path) {
 class GoldenProgram : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        fs::create_directories(dir.path() / "inc");
+        includes::install(dir.path() / "inc");
         fs::create_directories(dir.path() / "drives");
-        for (const fs::directory_entry& entry : fs::directory_iterator(includes)) {
-            const std::string name = entry.path().filename().string();
-            fs::copy_file(entry.path(), dir.path() / "inc" / name);
-            if (name.starts_with("pc")) fs::copy_file(entry.path(), dir.path() / "inc" / name.substr(2));
-        }
-        fs::copy_file(includes / "io4", dir.path() / "inc" / "io");
     }
 
     scratch::Directory dir;

@@ -12,6 +12,7 @@
 #include "headless.h"
 #include "tests/platform/dos/scratch.h"
 #include "tests/support/childrun.h"
+#include "tests/support/includes.h"
 
 namespace editor {
 namespace {
@@ -20,15 +21,9 @@ using testing::DriveTree;
 using testing::Screen;
 namespace fs = std::filesystem;
 
-const fs::path includes = fs::path(HV_SOURCE_DIR) / "dist" / "disk2" / "hvincl";
-
-// The include directory as the installer lays it out: io is io4.
+// The install directory's include files.
 void installIncludes(const DriveTree& tree) {
-    const fs::path target = fs::path(tree.root()) / "drives" / "c" / "varisk" / "hvincl";
-    fs::create_directories(target);
-    for (const fs::directory_entry& entry : fs::directory_iterator(includes))
-        fs::copy_file(entry.path(), target / entry.path().filename());
-    fs::copy_file(includes / "io4", target / "io");
+    includes::install(fs::path(tree.root()) / "drives" / "c" / "varisk" / "hvincl");
 }
 
 // Keys that type the lines into an empty text (the editor keeps the indentation of the line

@@ -52,6 +52,21 @@ const char* const faulty =
     "    end count;\r\n"
     "end counting;\r\n";
 
+// A program that never ends, once it has said that it runs.
+const char* const endless =
+    "include '%io'\r\n"
+    "var forever : module\r\n"
+    "    imports (putString, putInt, newLine);\r\n"
+    "    process spin\r\n"
+    "    begin\r\n"
+    "        putString('SPINNING');\r\n"
+    "        putInt(6 * 7, 3);\r\n"
+    "        newLine;\r\n"
+    "        loop\r\n"
+    "        end loop;\r\n"
+    "    end spin;\r\n"
+    "end forever;\r\n";
+
 class BuildRunTerminal : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
@@ -206,6 +221,27 @@ TEST_P(BuildRunTerminal, RunTimeErrorShowsTheProcessTableAndItsLine) {
     pane.keys({"Enter"});
     ASSERT_TRUE(pane.waitFor(rowIs(23, "subscript out of range"))) << pane.text();
     EXPECT_TRUE(pane.rows()[8].starts_with("E ")) << pane.text();
+    pane.keys({"q"});
+    ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
+    EXPECT_TRUE(restored(pane.text())) << pane.text();
+}
+
+// Ctrl-C stops the program, which writes its process table; the environment goes on.
+TEST_P(BuildRunTerminal, CtrlCStopsAProgramThatNeverEnds) {
+    installIncludes();
+    tree.write("spin.hv", endless);
+    Pane pane(command("spin.hv"), tree.work());
+    ASSERT_TRUE(pane.waitForText("spin.hv : 12 lines")) << pane.text();
+    pane.keys({"C"});
+    ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "Done"))) << pane.text();
+    pane.keys({"R"});
+    ASSERT_TRUE(pane.waitForText("SPINNING 42")) << "the program runs: " << pane.text();
+    pane.keys({"C-c"});
+    ASSERT_TRUE(pane.waitForText("[Hit return to continue]")) << pane.text();
+    EXPECT_NE(pane.text().find("process"), std::string::npos) << pane.text();
+    EXPECT_NE(pane.text().find("spin"), std::string::npos) << pane.text();
+    pane.keys({"Enter"});
+    ASSERT_TRUE(pane.waitFor(rowIs(0, "\u25BA include '%io'"))) << pane.text();
     pane.keys({"q"});
     ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
     EXPECT_TRUE(restored(pane.text())) << pane.text();

@@ -39,11 +39,11 @@ JUMPT ready
 GLOBAL nonEmpty
 WAIT
 ready:
+LOADG slot
 PUSH 0
 STOREG full
 GLOBAL nonFull
 SIGNAL
-LOADG slot
 LEAVE buffer
 RETV
 routine producer 0 0 4

@@ -239,14 +239,19 @@ TEST(BuildCommands, SubmitWelAndRunNotices) {
         {"submit failed", "wes", {.status = 3}, ":S x<Enter>", "Submit failed due to errors"},
         {"wel's status is not looked at", "wel", {.status = 5}, "L", "Done"},
         {"run before a compile", "goexec", {}, "R", "?must compile first"},
-        {"run launcher missing", "hvc", {}, "CR", "run failed.  possible file open error"},
+        {"run launcher not startable", "hvc", {}, "CR", "run failed.  possible file open error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DriveTree tree;
         tree.write("a.hv", fiveLines());
         Behaviour b = c.behaviour;
-        if (c.program == "hvc") b.extra = makesWorkProgram(tree);
+        if (c.program == "hvc") {
+            b.extra = makesWorkProgram(tree);
+            // The real goexec is on PATH: a stand-in that cannot be started takes its place.
+            tree.write("goexec.com", "#!/no/such/interpreter\n");
+            fs::permissions(tree.path("goexec.com"), fs::perms::owner_all);
+        }
         standIn(tree, c.program, b);
         const Screen s = tree.run("pcwen", {"a.hv"}, c.keys);
         EXPECT_TRUE(showsError(s, c.notice)) << s.dump();

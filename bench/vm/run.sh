@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The machine against lua5.4 on the same small programs (see programs.cpp and the .lua files
-# beside this script): a sieve, recursive calls, a loop over an array, string building, and two
+# The machine against lua5.4 on the same small programs (NAME.vma and its twin NAME.lua, beside
+# this script): a sieve, recursive calls, a loop over an array, string building, and two
 # processes passing values through a monitor against two coroutines.
 #   bench/vm/run.sh CSVFILE [BUILD_DIR]     (BUILD_DIR: default build/ of the project)
 # Installs lua5.4 (and hyperfine) with apt-get when missing. Each program's output must equal its
@@ -8,7 +8,7 @@
 # Appends to CSVFILE one line per measurement:
 #   vm,<program>,lua5.4,<size>,<our_seconds>,<lua_seconds>
 # and prints the ratios (ours over Lua's; the target is at most 1.5).
-# The Halvern side is written with the machine's text assembler (vm_bench_programs) as the code
+# The Halvern side is NAME.vma, in the machine's text form (built by vm_bench_programs), as the code
 # generator writes it; once the compiler builds programs, the same programs come from sources.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,7 +38,7 @@ median_of() {  # median_of CSV ROW: the median seconds of hyperfine's result row
 
 measure() {  # measure NAME SIZE
   local name=$1 size=$2 ours lua
-  "$gen" "$name" "$size" prog.exe
+  "$gen" "$here/$name.vma" "$size" prog.exe
   ours=$("$goexec" prog.exe)
   lua=$(lua5.4 "$here/$name.lua" "$size")
   [ "$ours" = "$lua" ] || { echo "$name $size: the outputs differ: '$ours' and '$lua'"; exit 1; }

@@ -82,6 +82,15 @@ inline RunOutput run(const std::string& text, const std::string& input = "",
     return run(assemble(text), input, options);
 }
 
+// A process that recurses `depth` levels on line 9, then prints "1". Each level reserves 36
+// bytes of its stack (a parameter, the link, 20 local bytes, one operand word), the process's
+// own routine 16 more. `memory` is its requirement (0: the launcher's).
+inline std::string recursion(int depth, int memory) {
+    return "routine down 1 0 20\n@9\nLOADL 0\nJUMPF done\nLOADL 0\nADDI -1\nCALL down\ndone:\nRET\n"
+           "routine main 0 0\nPUSH " + std::to_string(depth) + "\nCALL down\nPUSH 1\nPUSH 1\nCALLX putInt\nRET\n"
+           "process p main " + std::to_string(memory) + "\n";
+}
+
 // The first line of the error stream.
 inline std::string firstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
 

@@ -248,18 +248,22 @@ std::int32_t Machine::conditionQueue(std::int32_t cell) {
     return v - 1;
 }
 
-Machine::Next Machine::wait(int self, std::int32_t cell, std::int32_t priority, bool prioritised) {
+std::int32_t Machine::queueInsideMonitor(int self, std::int32_t cell) {
     Process& p = processes_[static_cast<std::size_t>(self)];
     faultMessage_.clear();
     if (p.monitors.empty() || monitors_[static_cast<std::size_t>(p.monitors.back())].owner != self) {
         fault_ = Fault::monitor;
-        return Next::fault;
+        return -1;
     }
     std::int32_t q = conditionQueue(cell);
-    if (q < 0) {
-        fault_ = Fault::condition;
-        return Next::fault;
-    }
+    if (q < 0) fault_ = Fault::condition;
+    return q;
+}
+
+Machine::Next Machine::wait(int self, std::int32_t cell, std::int32_t priority, bool prioritised) {
+    Process& p = processes_[static_cast<std::size_t>(self)];
+    std::int32_t q = queueInsideMonitor(self, cell);
+    if (q < 0) return Next::fault;
     auto& waiters = conditions_[static_cast<std::size_t>(q)];
     auto place = waiters.end();
     if (prioritised)
@@ -273,16 +277,8 @@ Machine::Next Machine::wait(int self, std::int32_t cell, std::int32_t priority, 
 
 Machine::Next Machine::signal(int self, std::int32_t cell) {
     Process& p = processes_[static_cast<std::size_t>(self)];
-    faultMessage_.clear();
-    if (p.monitors.empty() || monitors_[static_cast<std::size_t>(p.monitors.back())].owner != self) {
-        fault_ = Fault::monitor;
-        return Next::fault;
-    }
-    std::int32_t q = conditionQueue(cell);
-    if (q < 0) {
-        fault_ = Fault::condition;
-        return Next::fault;
-    }
+    std::int32_t q = queueInsideMonitor(self, cell);
+    if (q < 0) return Next::fault;
     auto& waiters = conditions_[static_cast<std::size_t>(q)];
     if (waiters.empty()) return Next::go;
     int woken = waiters.front().process;

@@ -135,6 +135,9 @@ private:
     Next empty(std::int32_t cell, std::int32_t& result);
     void sleep(int self, std::int32_t ticks);
     std::int32_t conditionQueue(std::int32_t cell);  // -1: not a condition
+    // The queue of the condition at cell, for a process inside its innermost monitor; -1, with
+    // the fault set, when it is not inside or cell is no condition.
+    std::int32_t queueInsideMonitor(int self, std::int32_t cell);
     void release(std::int32_t monitor);
     void makeReady(int process, bool first);
 

@@ -63,6 +63,7 @@ enum class Operand : std::uint8_t {
     X(STORE32, None, None, None, 2, 0, "a v -> : v to a")                                        \
     X(LOADL, Local, None, None, 0, 1, "-> v: 32 bits at frame byte k")                           \
     X(STOREL, Local, None, None, 1, 0, "v -> : v to frame byte k (32 bits)")                     \
+    X(INCL, Local, Value, None, 0, 0, "frame word at k := itself + n (overflow checked)")       \
     X(LOADL16, Local, None, None, 0, 1, "-> v: signed 16 bits at frame byte k")                  \
     X(STOREL16, Local, None, None, 1, 0, "v -> : low 16 bits of v to frame byte k")              \
     X(LOADG16, Global, None, None, 0, 1, "-> v: signed 16 bits at global byte k")                \
@@ -110,6 +111,12 @@ enum class Operand : std::uint8_t {
     X(JUMP, Label, None, None, 0, 0, "go to L")                                                  \
     X(JUMPF, Label, None, None, 1, 0, "f -> : go to L when f is 0")                              \
     X(JUMPT, Label, None, None, 1, 0, "f -> : go to L when f is not 0")                          \
+    X(JEQ, Label, None, None, 2, 0, "a b -> : go to L when a = b")                               \
+    X(JNE, Label, None, None, 2, 0, "a b -> : go to L when a <> b")                              \
+    X(JLT, Label, None, None, 2, 0, "a b -> : go to L when a < b")                               \
+    X(JLE, Label, None, None, 2, 0, "a b -> : go to L when a <= b")                              \
+    X(JGT, Label, None, None, 2, 0, "a b -> : go to L when a > b")                               \
+    X(JGE, Label, None, None, 2, 0, "a b -> : go to L when a >= b")                              \
     X(CALL, Routine, None, None, -1, -1, "args -> [result]: call routine r")                     \
     X(CALLX, External, None, None, -1, -1, "args -> [result]: call library routine e")           \
     X(RET, None, None, None, 0, 0, "return from a procedure (the operand stack is dropped)")     \

@@ -19,7 +19,7 @@ std::string at(std::int32_t pos, const std::string& what) {
 // The bytes a fused frame or global access touches, 0 for an instruction that only names one.
 std::int32_t fusedWidth(Op op) {
     switch (op) {
-    case Op::LOADL: case Op::STOREL: case Op::LOADG: case Op::STOREG: return 4;
+    case Op::LOADL: case Op::STOREL: case Op::INCL: case Op::LOADG: case Op::STOREG: return 4;
     case Op::LOADL16: case Op::STOREL16: case Op::LOADG16: case Op::STOREG16: return 2;
     default: return 0;
     }
@@ -184,16 +184,12 @@ private:
                 if (routine.resultWords != 1) return at(pos, "a procedure returns a value");
                 break;
             case Op::CASEFAIL: break;
-            case Op::JUMP:
-                if (std::string e = reach(k, d, pos); !e.empty()) return e;
-                break;
-            case Op::JUMPF:
-            case Op::JUMPT:
-                if (std::string e = reach(k, d, pos); !e.empty()) return e;
-                if (std::string e = reach(next, d, pos); !e.empty()) return e;
-                break;
             default:
-                if (std::string e = reach(next, d, pos); !e.empty()) return e;
+                // A jump goes to its label; any other jump also on to the next instruction.
+                if (info.operands[0] == Operand::Label)
+                    if (std::string e = reach(k, d, pos); !e.empty()) return e;
+                if (op != Op::JUMP)
+                    if (std::string e = reach(next, d, pos); !e.empty()) return e;
             }
         }
         v_.maxStack[static_cast<std::size_t>(r)] = deepest;

@@ -248,8 +248,8 @@ TEST(BuildCommands, SubmitWelAndRunNotices) {
         Behaviour b = c.behaviour;
         if (c.program == "hvc") {
             b.extra = makesWorkProgram(tree);
-            // Found before the real goexec on PATH, and not startable.
-            tree.write("goexec.com", "#!/nonexistent/shell\n");
+            // The real goexec is on PATH: a stand-in that cannot be started takes its place.
+            tree.write("goexec.com", "#!/no/such/interpreter\n");
             fs::permissions(tree.path("goexec.com"), fs::perms::owner_all);
         }
         standIn(tree, c.program, b);

@@ -24,27 +24,6 @@ const std::string bin = HV_BIN_DIR;
 // Prints "hello" (a program sees no arguments: the library has no routine for them).
 const char* hello = "routine main 0 0\nSTRING 'hello'\nPUSH 5\nCALLX putString\nCALLX newLine\nRET\nprocess main main\n";
 
-// Recursion 40 deep, about 1500 bytes of stack; prints "deep" at the end.
-const char* deep = R"(
-routine down 1 0 24
-@4
-LOADL 0
-JUMPF done
-LOADL 0
-ADDI -1
-CALL down
-done:
-RET
-routine main 0 0
-PUSH 40
-CALL down
-STRING 'deep'
-PUSH 4
-CALLX putString
-RET
-process main main
-)";
-
 class Goexec : public ::testing::Test {
 protected:
     void write(const std::string& name, const char* program) {
@@ -86,11 +65,12 @@ TEST_F(Goexec, ARunTimeErrorIsOneLineAndTheTableWithStatus1) {
 }
 
 TEST_F(Goexec, TheMemoryRequirementIsTheEqualsArgument) {
-    write("deep.exe", deep);
+    // 41 levels and the process's own: 1492 bytes.
+    ASSERT_TRUE(vm::writeProgramFile(dir / "deep.exe", vmtest::assemble(vmtest::recursion(40, 0))));
     EXPECT_EQ(run("goexec =3000 deep.exe"), 0);
-    EXPECT_EQ(out(), "deep");
+    EXPECT_EQ(out(), "1");
     EXPECT_EQ(run("goexec =1000 deep.exe"), 1);
-    EXPECT_EQ(vmtest::firstLine(err()), "Line 4 of t.hv: process exceeds its memory requirement");
+    EXPECT_EQ(vmtest::firstLine(err()), "Line 9 of t.hv: process exceeds its memory requirement");
 }
 
 TEST_F(Goexec, ForeignDamagedAndUnsoundFilesAreOneLine) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 // A program whose initially part runs `body` (which leaves one value) and prints that value.
@@ -52,6 +54,9 @@ TEST(Arithmetic, ValuesAtTheLimitsOfEachType) {
         {"signedint stored and read back", "PUSH 40000\nSTOREG16 0\nLOADG16 0", "-25536\n"},
         {"a local word", "PUSH -5\nSTOREL 8\nLOADL 8", "-5\n"},
         {"a local 16 bits", "PUSH 70000\nSTOREL16 8\nLOADL16 8", "4464\n"},
+        {"a local incremented in place", "PUSH -5\nSTOREL 8\nINCL 8 7\nLOADL 8", "2\n"},
+        {"a local incremented past longint", "PUSH 2147483647\nSTOREL 8\nINCL 8 1\nLOADL 8",
+         "Line 5 of t.hv: integer overflow"},
     };
     for (const Case& c : cases) {
         std::string program = "global g 8\n" + printing(c.body);
@@ -59,6 +64,24 @@ TEST(Arithmetic, ValuesAtTheLimitsOfEachType) {
         std::string got = r.end == vm::RunEnd::finished ? r.out : vmtest::firstLine(r.err);
         EXPECT_EQ(got, c.expected) << c.what;
     }
+}
+
+TEST(Arithmetic, CompareAndJumpAgreesWithCompareThenJump) {
+    const std::pair<const char*, const char*> relations[] = {
+        {"JEQ", "EQ"}, {"JNE", "NE"}, {"JLT", "LT"}, {"JLE", "LE"}, {"JGT", "GT"}, {"JGE", "GE"}};
+    const int values[] = {-2147483647 - 1, -1, 0, 1, 65535};
+    for (auto [fused, compare] : relations)
+        for (int a : values)
+            for (int b : values) {
+                auto program = [&](const std::string& test) {
+                    return "routine main 0 0\nPUSH " + std::to_string(a) + "\nPUSH " + std::to_string(b) +
+                           "\n" + test + " yes\nPUSH 48\nCALLX putChar\nRET\nyes:\nPUSH 49\nCALLX putChar\nRET\n"
+                           "initially main\n";
+                };
+                EXPECT_EQ(vmtest::run(program(fused)).out,
+                          vmtest::run(program(std::string(compare) + "\nJUMPT")).out)
+                    << fused << " " << a << " " << b;
+            }
 }
 
 TEST(Arithmetic, BlocksAreCopiedAndComparedWhole) {

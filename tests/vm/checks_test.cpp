@@ -152,41 +152,14 @@ process second crasher
 }
 
 TEST(Checks, ARecursionFitsOrNotByTheMemoryRequirement) {
-    // Each level of `down` reserves its parameter, link, 20 local bytes and 1 operand word:
-    // 51 levels and main's 16 bytes take 1852.
-    const char* program = R"(
-routine down 1 0 20
-@9
-LOADL 0
-JUMPF done
-LOADL 0
-ADDI -1
-CALL down
-done:
-RET
-routine main 0 0
-PUSH 50
-CALL down
-PUSH 1
-PUSH 1
-CALLX putInt
-RET
-process p main MEMORY)";
-    auto with = [&](const char* memory) {
-        std::string text = program;
-        text.replace(text.find("MEMORY"), 6, memory);
-        return vmtest::run(text);
-    };
-    EXPECT_EQ(with("2000").out, "1");
-    EXPECT_EQ(vmtest::firstLine(with("1000").err), "Line 9 of t.hv: process exceeds its memory requirement");
+    // 51 levels and the process's own 16 bytes take 1852.
+    EXPECT_EQ(vmtest::run(vmtest::recursion(50, 2000)).out, "1");
+    const std::string tooDeep = "Line 9 of t.hv: process exceeds its memory requirement";
+    EXPECT_EQ(vmtest::firstLine(vmtest::run(vmtest::recursion(50, 1000)).err), tooDeep);
     // No requirement of its own: the launcher's (=N), here too small.
     vm::RunOptions small;
     small.defaultMemory = 500;
-    EXPECT_EQ(vmtest::firstLine(vmtest::run(vmtest::assemble(std::string(program).replace(
-                                                std::string(program).find("MEMORY"), 6, "0")),
-                                            "", small)
-                                    .err),
-              "Line 9 of t.hv: process exceeds its memory requirement");
+    EXPECT_EQ(vmtest::firstLine(vmtest::run(vmtest::recursion(50, 0), "", small).err), tooDeep);
 }
 
 TEST(Checks, ANormalEndWritesNothingOnTheErrorStream) {

@@ -2,6 +2,7 @@
 // unsound file is refused with one line, never run.
 #include "tests/support/vmasm.h"
 #include "vm/disasm.h"
+#include "vm/opcodes.h"
 #include "vm/program.h"
 #include "vm/verify.h"
 

@@ -4,80 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 // A routine that prints character c.
 std::string put(char c) { return "PUSH " + std::to_string(static_cast<int>(c)) + "\nCALLX putChar\n"; }
 
 TEST(Scheduler, ABufferOfOneSlotPassesValuesInOrder) {
-    // put(v): wait while full; get: wait while empty; each signals the other.
-    std::string program = R"(
-monitor buffer
-global full 4
-global slot 4
-global nonEmpty 4
-global nonFull 4
-routine put 1 0
-ENTER buffer
-LOADG full
-JUMPF free
-GLOBAL nonFull
-WAIT
-free:
-LOADL 0
-STOREG slot
-PUSH 1
-STOREG full
-GLOBAL nonEmpty
-SIGNAL
-LEAVE buffer
-RET
-routine get 0 1
-ENTER buffer
-LOADG full
-JUMPT ready
-GLOBAL nonEmpty
-WAIT
-ready:
-PUSH 0
-STOREG full
-GLOBAL nonFull
-SIGNAL
-LOADG slot
-LEAVE buffer
-RETV
-routine producer 0 0 4
-PUSH 1
-STOREL 8
-more:
-LOADL 8
-CALL put
-LOADL 8
-ADDI 1
-DUP
-STOREL 8
-PUSH 6
-LT
-JUMPT more
-RET
-routine consumer 0 0 4
-PUSH 5
-STOREL 8
-next:
-CALL get
-PUSH 1
-CALLX putInt
-LOADL 8
-ADDI -1
-DUP
-STOREL 8
-JUMPT next
-RET
-process consumer consumer
-process producer producer
-)";
+    // The benchmark's producer and consumer (bench/vm/monitor.vma), five values: the consumer
+    // folds them in order, s := s * 31 + v, so that any other order shows.
+    std::ifstream in(std::string(HV_SOURCE_DIR) + "/bench/vm/monitor.vma");
+    std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::size_t at; (at = program.find("$N")) != std::string::npos;) program.replace(at, 2, "5");
     vmtest::RunOutput r = vmtest::run(program);
-    EXPECT_EQ(r.out, "12345");
+    EXPECT_EQ(r.out, "986115\n");  // ((((1 * 31 + 2) * 31 + 3) * 31 + 4) * 31 + 5
     EXPECT_EQ(r.err, "");
 }
 

@@ -9,8 +9,11 @@
 //
 // Invariants the checker keeps:
 // - scope 0 is the compilation unit (kind program); every other scope has a parent;
-// - every Expr's `type` is a valid TypeId; type 0 is the error type (only in programs with
-//   errors), types 1..9 are the standard types in the order of StandardType;
+// - every Expr's `type` is a valid TypeId; type 0 is the error type (in a program without
+//   errors only the type of a procedure call), types 1..10 are the standard types in the order
+//   of StandardType;
+// - a function's result declaration (Scope::result, kind result) is listed among its scope's
+//   decls after the formals; it names the result only and is never the target of a name node;
 // - a constant declaration with a manifest value has `value` pointing at a literal expression
 //   (kind integerLiteral, booleanLiteral, charLiteral, stringLiteral or constList);
 // - integer values are 32-bit signed quantities held in 64 bits.

@@ -2,6 +2,8 @@
 // once, in file order; the Writer and the Reader are the two visitors that walk them.
 #include "semantic/checkedfile.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -14,20 +16,32 @@ constexpr char magic[4] = {'H', 'V', 'C', 'K'};
 
 class Writer {
 public:
-    std::string bytes;
+    std::string bytes;   // bytes[0, used) are written; the rest is room
+    std::size_t used = 0;
 
+    void room(std::size_t n) {
+        if (bytes.size() - used < n) bytes.resize(std::max(bytes.size() * 2, used + n + 64));
+    }
     void unsignedNumber(std::uint64_t v) {
+        room(10);
+        char* out = bytes.data() + used;
         while (v >= 0x80) {
-            bytes.push_back(static_cast<char>((v & 0x7F) | 0x80));
+            *out++ = static_cast<char>((v & 0x7F) | 0x80);
             v >>= 7;
         }
-        bytes.push_back(static_cast<char>(v));
+        *out++ = static_cast<char>(v);
+        used = static_cast<std::size_t>(out - bytes.data());
+    }
+    void raw(const char* data, std::size_t n) {
+        room(n);
+        std::memcpy(bytes.data() + used, data, n);
+        used += n;
     }
     template <class T>
     void operator()(const T& v) {
         if constexpr (std::is_same_v<T, std::string>) {
             unsignedNumber(v.size());
-            bytes += v;
+            raw(v.data(), v.size());
         } else if constexpr (std::is_same_v<T, bool>) {
             unsignedNumber(v ? 1 : 0);
         } else if constexpr (std::is_enum_v<T>) {
@@ -219,10 +233,14 @@ private:
 
 std::string writeChecked(const CheckedProgram& program) {
     Writer w;
-    w.bytes.append(magic, sizeof magic);
-    w.bytes.push_back(static_cast<char>(checkedFileVersion & 0xFF));
-    w.bytes.push_back(static_cast<char>(checkedFileVersion >> 8));
+    w.bytes.resize(64 + program.exprs.size() * 12 + program.stmts.size() * 16 +
+                   program.decls.size() * 24);
+    w.raw(magic, sizeof magic);
+    const char version[2] = {static_cast<char>(checkedFileVersion & 0xFF),
+                             static_cast<char>(checkedFileVersion >> 8)};
+    w.raw(version, 2);
     visitProgram(w, program);
+    w.bytes.resize(w.used);
     return std::move(w.bytes);
 }
 

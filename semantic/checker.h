@@ -59,7 +59,7 @@ private:
         Id scope = none;
         bool closed = false;
         std::vector<std::uint16_t> slots;  // bound in this scope, to unbind at its end
-        std::vector<std::uint16_t> exported;  // a module's or monitor's exports list
+        std::vector<std::uint16_t> exported;  // a module's or monitor's exports list, sorted
     };
     struct RoutineContext {      // the innermost routine, process or initially part
         Id scope = none;
@@ -70,7 +70,7 @@ private:
 
     // Cursor over the tokens; line and file marks are absorbed and set the position.
     const Token& peek();
-    const Token& next();
+    Token next();
     bool accept(std::uint8_t code);
     void expect(std::uint8_t code);
     std::uint16_t expectIdent();
@@ -86,7 +86,8 @@ private:
     // Scopes and names (scopes.cpp).
     Id openScope(ScopeKind kind, Id decl, bool closed);
     void closeScope();
-    Id declare(DeclKind kind, std::uint16_t slot, Id type);
+    Id newDecl(DeclKind kind, std::uint16_t slot, Id type);   // in the current scope, unbound
+    Id declare(DeclKind kind, std::uint16_t slot, Id type);   // and bound
     void bind(std::uint16_t slot, Id decl, bool readOnly);
     const Binding* lookup(std::uint16_t slot, bool report);
     Operand nameOperand(std::uint16_t slot);
@@ -134,6 +135,8 @@ private:
     Operand binary(std::uint8_t code, Operand a, Operand b);
     Operand unary(std::uint8_t code, Operand a);
     Id addExpr(Expr e);
+    bool isLast(Id e) const;
+    void dropIfLast(Id e);
     Id literal(ExprKind kind, std::int64_t value, Id type);
     bool manifest(const Operand& op) const;        // a scalar literal
     bool manifestValue(const Operand& op) const;   // also a string, an array or set constant
@@ -175,8 +178,7 @@ private:
     const TokenStream& stream_;
     const std::vector<std::string>& names_;
     Diagnostics& out_;
-    const std::vector<Token>& tokens_;
-    std::size_t at_ = 0;
+    Token current_;  // the token at the cursor
     std::uint16_t line_ = 0;
     std::string_view file_;
     std::uint16_t fileIndex_ = 0;

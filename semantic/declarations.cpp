@@ -39,6 +39,9 @@ CheckedProgram Checker::run() {
         standard(TypeKind::priorityCondition, "priority condition", 0, 0, 2),
     };
     static_assert(standardTypeCount == 11);
+    // Room for the tree at once: reserved, not yet touched.
+    prog_.exprs.reserve(stream_.size() / 2);
+    prog_.stmts.reserve(stream_.size() / 8);
     peek();
     openScope(ScopeKind::program, none, true);
     programUnit();
@@ -244,7 +247,7 @@ void Checker::varDecl() {
 void Checker::collectionDecl() {
     const std::uint16_t slot = expectIdent();
     Id element = none;
-    if (peek().code == O::OutIdent && tokens_[at_ + 1].code != O::OutField) {
+    if (peek().code == O::OutIdent && stream_.at(current_.next).code != O::OutField) {
         const std::uint16_t name = next().word;
         const Binding* b = lookup(name, true);
         if (b != nullptr && prog_.decls[b->decl].kind == DeclKind::type) element = prog_.decls[b->decl].type;
@@ -350,18 +353,10 @@ void Checker::routineDecl(bool function, bool) {
         const std::uint16_t resultSlot = expectIdent();
         const Id resultType = typeSpec();
         if (!isError(resultType) && !isScalar(resultType)) report(107);
-        // The result's name only names the result: it is not a variable of the body.
-        Decl result;
-        result.kind = DeclKind::result;
-        result.storage = Storage::local;
-        result.slot = resultSlot;
-        result.name = resultSlot < names_.size() ? names_[resultSlot] : std::string();
-        result.type = resultType;
-        result.scope = scope;
-        result.file = fileIndex_;
-        result.line = line_;
-        prog_.decls.push_back(std::move(result));
-        const Id r = static_cast<Id>(prog_.decls.size() - 1);
+        // The result's name only names the result: it is not a variable of the body, so it is
+        // declared without a binding.
+        const Id r = newDecl(DeclKind::result, resultSlot, resultType);
+        prog_.decls[r].storage = Storage::local;
         prog_.scopes[scope].result = r;
         prog_.decls[d].type = resultType;
     }

@@ -40,6 +40,13 @@ Id Checker::literal(ExprKind kind, std::int64_t value, Id t) {
 
 Checker::Operand Checker::bad() { return Operand{}; }
 
+// Folding leaves its operands unused; when they are the newest nodes they are taken back, so
+// that manifest expressions leave only their value in the tree.
+bool Checker::isLast(Id e) const { return e >= 0 && static_cast<std::size_t>(e) + 1 == prog_.exprs.size(); }
+void Checker::dropIfLast(Id e) {
+    if (isLast(e)) prog_.exprs.pop_back();
+}
+
 bool Checker::manifest(const Operand& op) const {
     return op.kind == Operand::Kind::value && op.expr != none &&
            isLiteralKind(prog_.exprs[op.expr].kind);
@@ -470,6 +477,10 @@ Id Checker::convertTo(const Operand& op, Id target, int wrongType, int outOfRang
     if (manifest(op)) {
         const std::int64_t v = valueOfLiteral(op);
         if (v < lowOf(target) || v > highOf(target)) report(outOfRange);
+        if (isLast(op.expr)) {
+            prog_.exprs[op.expr].type = target;
+            return op.expr;
+        }
         return literal(prog_.exprs[op.expr].kind, v, target);
     }
     if (source == target) return op.expr;
@@ -540,6 +551,7 @@ Checker::Operand Checker::unary(std::uint8_t code, Operand a) {
     }
     if (lit && code != O::OutEmpty) {
         if (folded < int32Low || folded > int32High) { report(40); return bad(); }
+        dropIfLast(a.expr);
         return Operand{Operand::Kind::value, literal(literalKind, folded, result)};
     }
     Expr e;
@@ -628,6 +640,8 @@ Checker::Operand Checker::binary(std::uint8_t code, Operand a, Operand b) {
     }
     if (lit) {
         if (folded < int32Low || folded > int32High) { report(40); return bad(); }
+        dropIfLast(b.expr);
+        dropIfLast(a.expr);
         return Operand{Operand::Kind::value, literal(literalKind, folded, e.type)};
     }
     return Operand{Operand::Kind::value, addExpr(std::move(e))};

@@ -1,6 +1,7 @@
 // The checker's cursor over the tokens, its reports, and scopes: declaring, binding, finding
 // names, imports and exports.
 #include <algorithm>
+#include <unordered_set>
 
 #include "lexgram/outtokens.h"
 #include "semantic/checker.h"
@@ -10,11 +11,11 @@ namespace semantic {
 namespace O = lexgram::OutToken;
 
 Checker::Checker(const TokenStream& stream, const std::vector<std::string>& names, Diagnostics& out)
-    : stream_(stream), names_(names), out_(out), tokens_(stream.tokens()) {}
+    : stream_(stream), names_(names), out_(out), current_(stream.at(0)) {}
 
 const Token& Checker::peek() {
     for (;;) {
-        const Token& t = tokens_[at_];
+        const Token& t = current_;
         if (t.code == O::OutLineMark) {
             line_ = t.word;
         } else if (t.code == O::OutFileMark) {
@@ -29,13 +30,13 @@ const Token& Checker::peek() {
         } else {
             return t;
         }
-        ++at_;
+        current_ = stream_.at(current_.next);
     }
 }
 
-const Token& Checker::next() {
-    const Token& t = peek();
-    if (t.code != O::OutEndProgram) ++at_;
+Token Checker::next() {
+    const Token t = peek();
+    if (t.code != O::OutEndProgram) current_ = stream_.at(t.next);
     return t;
 }
 
@@ -55,7 +56,7 @@ std::uint16_t Checker::expectIdent() {
 }
 
 void Checker::damaged() const {
-    throw InputDamage("the token stream is damaged", tokens_[at_].offset);
+    throw InputDamage("the token stream is damaged", current_.offset);
 }
 
 Position Checker::here() const { return Position{file_, line_}; }
@@ -124,7 +125,7 @@ void Checker::bind(std::uint16_t slot, Id decl, bool readOnly) {
     open_.back().slots.push_back(slot);
 }
 
-Id Checker::declare(DeclKind kind, std::uint16_t slot, Id type) {
+Id Checker::newDecl(DeclKind kind, std::uint16_t slot, Id type) {
     Decl d;
     d.kind = kind;
     d.slot = slot;
@@ -135,13 +136,18 @@ Id Checker::declare(DeclKind kind, std::uint16_t slot, Id type) {
     d.line = line_;
     prog_.decls.push_back(std::move(d));
     const Id id = static_cast<Id>(prog_.decls.size() - 1);
-    Scope& s = prog_.scopes[prog_.decls[id].scope];
-    s.decls.push_back(id);
+    prog_.scopes[prog_.decls[id].scope].decls.push_back(id);
+    return id;
+}
+
+Id Checker::declare(DeclKind kind, std::uint16_t slot, Id type) {
+    const Id id = newDecl(kind, slot, type);
+    const Scope& s = prog_.scopes[prog_.decls[id].scope];
     if ((s.kind == ScopeKind::module || s.kind == ScopeKind::monitor) && s.decl != none) {
         components_.try_emplace((static_cast<std::uint64_t>(s.decl) << 16) | slot, id);
         // Exported from its declaration on, so that the monitor rules see its entries.
         const std::vector<std::uint16_t>& exported = open_.back().exported;
-        if (std::find(exported.begin(), exported.end(), slot) != exported.end())
+        if (std::binary_search(exported.begin(), exported.end(), slot))
             prog_.decls[id].exported = true;
     }
     bind(slot, id, false);
@@ -281,13 +287,22 @@ void Checker::importItems(Id scope) {
         s.imports.push_back(Import{i.decl, i.var});
         bind(i.slot, i.decl, i.readOnly);
     }
+    // A routine sees its own name, closed or not, so that it may call itself.
+    if ((s.kind == ScopeKind::procedure || s.kind == ScopeKind::function) && s.decl != none) {
+        const std::uint16_t own = prog_.decls[s.decl].slot;
+        const auto depth = static_cast<std::uint32_t>(open_.size() - 1);
+        if (own >= bindings_.size() || bindings_[own].empty() || bindings_[own].back().depth != depth)
+            bind(own, s.decl, false);
+    }
     prog_.scopes[scope].closed = true;
     open_.back().closed = true;
 }
 
 void Checker::exportItems(Id, std::vector<std::uint16_t>& exported) {
     while (!accept(O::OutEndExports)) exported.push_back(expectIdent());
-    open_.back().exported = exported;
+    std::vector<std::uint16_t>& sorted = open_.back().exported;
+    sorted = exported;
+    std::sort(sorted.begin(), sorted.end());
 }
 
 // The exported names must be the module's own declarations; what a module, a monitor may not
@@ -298,6 +313,7 @@ void Checker::settleExports(Id scope, const std::vector<std::uint16_t>& exported
     file_ = at.file;
     line_ = at.line;
     Scope& s = prog_.scopes[scope];
+    std::unordered_set<Id> listed;
     for (std::uint16_t slot : exported) {
         const auto found = components_.find((static_cast<std::uint64_t>(s.decl) << 16) | slot);
         if (found == components_.end()) {
@@ -316,7 +332,7 @@ void Checker::settleExports(Id scope, const std::vector<std::uint16_t>& exported
         if (refused != 0) {
             report(refused);
             d.exported = false;
-        } else if (std::find(s.exports.begin(), s.exports.end(), found->second) == s.exports.end()) {
+        } else if (listed.insert(found->second).second) {
             d.exported = true;
             s.exports.push_back(found->second);
         }

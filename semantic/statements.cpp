@@ -71,10 +71,7 @@ bool Checker::statement(std::vector<Id>& list) {
         next();
         deeper(nesting_, 148);
         if (routines_.empty()) damaged();
-        if (++routines_.back().loops > maxNesting) {
-            report(162);
-            throw CheckStopped{};
-        }
+        ++routines_.back().loops;  // bounded by the statement nesting
         statements(s.body);
         expect(O::OutEndLoop);
         --routines_.back().loops;

@@ -1,11 +1,12 @@
 // Reading what the front-end pass wrote: the token stream (output-token bytes with their
 // operands) and the identifier table file (one name a line, 1201 lines).
 //
-// The whole stream is decoded before checking starts, so that the checker never meets a
-// damaged byte: an unknown token code, an operand cut off by the end of the file, an integer of
-// an unknown kind or outside its kind's range, a stream that does not begin with a file mark
-// and a line mark or does not end with the end-of-program token (and nothing after it) is
-// refused with the byte offset where reading stopped.
+// The whole stream is checked before checking the program starts, so that the checker never
+// meets a damaged byte: an unknown token code, an operand cut off by the end of the file, an
+// integer of an unknown kind or outside its kind's range, a stream that does not begin with a
+// file mark and a line mark or does not end with the end-of-program token (and nothing after
+// it) is refused with the byte offset where reading stopped. The checker then decodes one token
+// at a time from the bytes (nothing is kept per token).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ struct Token {
     std::uint32_t textStart = 0;  // OutNameText, OutString, OutFileMark: the text in the stream
     std::uint8_t textLength = 0;
     std::uint32_t offset = 0;     // of the token's byte in the stream
+    std::uint32_t next = 0;       // of the following token
 };
 
 class TokenStream {
@@ -36,7 +38,8 @@ public:
     // Throws InputDamage.
     explicit TokenStream(std::string bytes);
 
-    const std::vector<Token>& tokens() const { return tokens_; }
+    // The token at `offset`: 0, or the `next` of a token other than the end of the program.
+    Token at(std::size_t offset) const;
     std::string_view text(const Token& t) const {
         return std::string_view(bytes_).substr(t.textStart, t.textLength);
     }
@@ -44,7 +47,6 @@ public:
 
 private:
     std::string bytes_;
-    std::vector<Token> tokens_;
 };
 
 // The names of the identifier table file, by slot. Throws InputDamage for a file that is not

@@ -1,8 +1,8 @@
 // The programs the language reference and the distribution hold must check clean: every example
 // of docs/language.md marked as a program (a block fenced as halvern), every include file of the
 // library (the IBM PC's and the TI-Pro's), and both demonstration programs. Each goes through the
-// compiler's passes with an include directory laid out as the installer lays it out, and must
-// give no message and status 0.
+// compiler's passes, lexgram and then semantic, with an include directory laid out as the
+// installer lays it out, and must give no message and status 0.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,18 +73,11 @@ public:
     }
 
     // The messages of the compiler's passes on `source` (empty when it checks clean), with the
-    // status of each pass that did not end with 0.
+    // status of each pass that did not end with 0; semantic's messages are in their coded form.
     std::string check(const std::string& source) const {
         space_.write("a.hv", source);
-        std::string report;
-        const int status = space_.run("lexgram", {"a.hv", "a.tok", "a.ids", "-I", "inc/"},
-                                      "lexgram.out", "lexgram.err");
-        std::string out, err;
-        space_.read("lexgram.out", out);
-        space_.read("lexgram.err", err);
-        report += out + err;
-        if (status != 0) report += "lexgram status " + std::to_string(status) + "\n";
-        return report;
+        const std::string report = pass("lexgram", {"a.hv", "a.tok", "a.ids", "-I", "inc/"});
+        return report.empty() ? pass("semantic", {"a.tok", "a.ids", "a.chk"}) : report;
     }
 
     std::vector<std::string> includeNames() const {
@@ -95,6 +88,15 @@ public:
     }
 
 private:
+    // One pass program's standard output and error, and its status when it is not 0.
+    std::string pass(const std::string& program, const std::vector<std::string>& arguments) const {
+        const int status = space_.run(program, arguments, program + ".out", program + ".err");
+        std::string out, err;
+        space_.read(program + ".out", out);
+        space_.read(program + ".err", err);
+        return out + err + (status == 0 ? "" : program + " status " + std::to_string(status) + "\n");
+    }
+
     PassWorkspace space_{"docs-test-"};
 };
 

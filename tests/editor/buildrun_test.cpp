@@ -347,10 +347,9 @@ TEST(RealStandIns, CompileFixReformatWrite) {
     const Screen fixed = tree.run("pcwen", {"counter.hv"}, fix);
     EXPECT_EQ(fixed.text(fixed.cursorRow), "            total := total + 1;") << fixed.dump();
 
-    // The front end finds no error now; the semantic pass finds the constant not imported.
+    // The program checks clean now and is built.
     const Screen compiled = tree.run("pcwen", {"counter.hv"}, fix + "C");
-    EXPECT_TRUE(showsError(compiled, "1 error detected (serious)")) << compiled.dump();
-    EXPECT_EQ(compiled.rows[23], "Symbol \"limit\" was not imported") << compiled.dump();
+    EXPECT_TRUE(showsError(compiled, "Done")) << compiled.dump();
 
     const Screen done = tree.run("pcwen", {"counter.hv"}, fix + "P:w<Enter>q");
     EXPECT_EQ(done.status, 0) << done.dump();

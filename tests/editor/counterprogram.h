@@ -1,5 +1,5 @@
 // A small program for the build commands: it has one syntax error, on line 12 ("+ ;"), that
-// the real front end reports and that a substitute fixes.
+// the real front end reports and that a substitute fixes; then it checks clean.
 #pragma once
 
 namespace editor::testing {
@@ -9,7 +9,7 @@ inline constexpr const char* counterProgram =
     "const limit := 10;\r\n"
     "\r\n"
     "var counter : module\r\n"
-    "    exports (step);\r\n"
+    "    imports (limit); exports (step);\r\n"
     "\r\n"
     "    var total : signedint := 0;\r\n"
     "\r\n"

@@ -145,6 +145,11 @@ TEST(Distribution, InstallsAndWorks) {
                                     (dir / "hvincl").string() + "/' > lexgram.out 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0)
             << demo << ": " << scratch::readAll(root.path() / "lexgram.out");
+        const std::string check = "cd '" + root.path().string() + "' && '" +
+                                  (dir / "hvlib/semantic.exe").string() +
+                                  "' t.tok t.ids t.chk > semantic.out 2>&1";
+        EXPECT_EQ(std::system(check.c_str()), 0)
+            << demo << ": " << scratch::readAll(root.path() / "semantic.out");
         const std::string paragraph =
             "cd '" + root.path().string() + "' && '" + (dir / "hvlib/reflow.exe").string() + "' '" +
             (dir / "hvdemo" / demo).string() + "' -n77 > reflow.out 2> reflow.err";

@@ -44,6 +44,39 @@ TEST(SemanticClean, TheTreeOfASmallProgram) {
 )");
 }
 
+// The rules' settled details, each a program that must check clean.
+TEST(SemanticClean, SettledDetailsCheckClean) {
+    const char* programs[] = {
+        // A routine closed by its imports still sees its own name.
+        "const one := 1;\nfunction fact (n : longint) returns f : longint =\n    imports (one);\n"
+        "begin\n    if n <= one then\n        return (one);\n    end if;\n"
+        "    return (n * fact(n - one));\nend fact;\n",
+        // Set values, membership, subset.
+        "pervasive type s = set of 0 .. 15;\nvar m : module\n    initially\n    begin\n"
+        "        var a : s := s(1, 2);\n        var b : boolean := 3 in a + s(all) - s();\n"
+        "        b := a <= s(all);\n    end;\nend m;\n",
+        // A string literal to an open array value parameter; a typed non-manifest constant in a
+        // module; integer types mix; an inner name hides a pervasive one.
+        "procedure put (s : packed array 1 .. parameter of char) = external;\n"
+        "function f returns r : signedint = external;\npervasive const p := 1;\n"
+        "var m : module\n    imports (put, f);\n    const c : longint := f;\n"
+        "    var u : unsignedint := 65535;\n    var k : shortint := -128;\n"
+        "    initially\n    begin\n        const p : char := $x;\n        put('text');\n"
+        "        k := u div 1000 + c;\n        assert (p = $x);\n    end;\nend m;\n",
+        // Records agree by structure; arrays of arrays take two subscripts.
+        "var m : module\n    type r = record\n        var f : signedint;\n    end record;\n"
+        "    var a : record\n        var f : signedint;\n    end record;\n    var b : r;\n"
+        "    var g : array 1 .. 2 of array 1 .. 3 of char;\n    initially\n    begin\n"
+        "        b := a;\n        g(2, 3) := $z;\n        g(1)(1) := g(2, 3);\n    end;\nend m;\n",
+    };
+    const CheckSpace space;
+    for (const char* program : programs) {
+        const CheckRun run = space.check(program);
+        EXPECT_EQ(run.messages, "") << program;
+        EXPECT_EQ(run.status, 0) << program;
+    }
+}
+
 // Every include file of the library and both demonstration programs check clean; the checked
 // program each gives survives the file: read back and written again, it is the same bytes.
 TEST(SemanticClean, LibraryAndDemosGiveACheckedProgramThatReadsBack) {

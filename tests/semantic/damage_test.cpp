@@ -53,6 +53,12 @@ TEST(SemanticDamage, TheProgramNamesTheByte) {
     std::string out;
     space.space().read("out", out);
     EXPECT_EQ(out, "semantic: the identifier table is damaged at byte 17\n");
+    EXPECT_EQ(space.space().run("semantic", {"missing.tok", "a.ids", "a.chk"}, "out", "err"), 1);
+    space.space().read("out", out);
+    EXPECT_EQ(out, "semantic: cannot read missing.tok\n");
+    EXPECT_EQ(space.space().run("semantic", {"a.tok"}, "out", "err"), 1);
+    space.space().read("out", out);
+    EXPECT_EQ(out, "semantic: usage: semantic tokens identifiers checked\n");
 }
 
 // Every prefix of a real stream, and every single-byte change of it, gives a status and no crash;
@@ -77,24 +83,45 @@ TEST(SemanticDamage, CutAndChangedStreamsNeverCrash) {
     }
 }
 
-// A nesting deeper than the checker's bound (a stream no front end writes) is reported with the
-// overflow code of expressions and stops the pass.
+// Nestings deeper than the checker's bound (streams no front end writes, whose parser stack is
+// shallower) are reported with the overflow code of their kind and stop the pass.
 TEST(SemanticDamage, NestingBeyondTheBoundIsAnOverflow) {
     const CheckSpace space;
-    const FrontEnd f = frontEnd(space, "const a := 1;\n");
-    // The stream up to the end, then "const a := a(a(a(...)))" nested past the bound.
-    const std::size_t lineEnd = f.identifiers.find("\na\r\n");
-    ASSERT_NE(lineEnd, std::string::npos);
-    const auto slot = std::count(f.identifiers.begin(), f.identifiers.begin() + lineEnd + 1, '\n');
-    const std::string a{'\0', static_cast<char>(slot & 0xFF), static_cast<char>(slot >> 8)};
-    std::string tokens = f.tokens.substr(0, f.tokens.size() - 1);
-    tokens += "\x28" + a;  // OutConst, then the constant's name
-    for (int i = 0; i < 300; ++i) tokens += a + "\x89";  // a (
-    tokens += std::string("\x02\x00\x01\x00", 4);  // OutInteger 1
-    tokens += "\xCA";
-    const PassResult r = checkProgram(tokens, f.identifiers);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, "Line 2 of a.hv: #164\n*** Processing aborted\n");
+    // The names q and t stand in the identifier table (as end names, which are not checked)
+    // but are declared nowhere.
+    const FrontEnd f = frontEnd(space, "const a := 1;\nvar m : module\nend q;\nvar n : module\nend t;\n");
+    // OutIdent and the slot of `name`: its line in the identifier table.
+    auto ident = [&](const char* name) {
+        const std::size_t lineEnd = f.identifiers.find("\n" + std::string(name) + "\r\n");
+        EXPECT_NE(lineEnd, std::string::npos) << name;
+        const auto slot = std::count(f.identifiers.begin(), f.identifiers.begin() + lineEnd + 1, '\n');
+        return std::string{'\0', static_cast<char>(slot & 0xFF), static_cast<char>(slot >> 8)};
+    };
+    const std::string a = ident("a");
+    auto repeat = [](const std::string& piece) {
+        std::string out;
+        for (int i = 0; i < 300; ++i) out += piece;
+        return out;
+    };
+    // A procedure q around statements: OutProcedure q OutNameText "q" OutBegin ...
+    const std::string procedure = "\x76" + ident("q") + std::string("\x01\x01" "q\x1d", 4);
+    const std::string one = std::string("\x02\x00\x01\x00", 4) + "\x33";  // OutInteger 1
+    struct Case {
+        std::string body;  // after the stream of "const a := 1;"
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"\x28" + a + repeat(a + "\x89"), "#164"},                     // const a := a(a(a(...
+        {"\x8d" + ident("t") + repeat("\x19\x88" + one + one), "#157"},  // type t = array 1..1 of ...
+        {procedure + repeat("\x4c\x8c\x33"), "#148"},                  // if true then if true ...
+        {procedure + repeat("\x1d"), "#150"},                          // begin begin begin ...
+    };
+    const std::string front = f.tokens.substr(0, f.tokens.size() - 1);
+    for (const Case& c : cases) {
+        const PassResult r = checkProgram(front + c.body + "\xCA", f.identifiers);
+        EXPECT_EQ(r.status, 1) << c.expected;
+        EXPECT_EQ(r.output, std::string("Line 6 of a.hv: ") + c.expected + "\n*** Processing aborted\n");
+    }
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ std::optional<LibraryError> Runtime::call(LibraryId id, Memory& m, const std::in
     }
     case LibraryId::openFile: {
         Text name;
-        if (!cell(0, 1) || !string(1, name)) return bad;
+        if (!cell(0, 2) || !string(1, name)) return bad;
         std::string dosName(reinterpret_cast<const char*>(name.bytes), static_cast<std::size_t>(name.length));
         const char* mode = args[3] == 0 ? "rb" : args[3] == 1 ? "wb" : args[3] == 2 ? "r+b" : nullptr;
         if (!mode) return fault(Fault::range);
@@ -162,7 +162,7 @@ std::optional<LibraryError> Runtime::call(LibraryId id, Memory& m, const std::in
         slot->file = std::fopen(dos::hostPath(dosName).c_str(), mode);
         if (!slot->file) return ioError(dosName, "unable to open file");
         slot->name = dosName;
-        m.bytes()[args[0]] = static_cast<unsigned char>(slot - files_.data() + 1);
+        m.store16(args[0], static_cast<std::int32_t>(slot - files_.data()) + 1);
         return std::nullopt;
     }
     case LibraryId::closeFile: {

@@ -14,7 +14,7 @@
 // - A string held in a `1 .. parameter` array (putString, appendText, filePutString, a file's
 //   name) ends at its first character 0, or else with the array.
 // - Files: openFile takes a DOS name (mapped as every program of the system maps names), a mode
-//   (0 read, 1 write, 2 both) and gives the lowest free file number 1 .. 9 (one byte). Failures
+//   (0 read, 1 write, 2 both) and gives the lowest free file number 1 .. 9. Failures
 //   stop the program with "I/O error on file NAME: " and the reason, as the I/O package words it.
 // - Strings: a stringValue holds at most 255 characters; making one longer is "value out of
 //   range". compareStrings gives -1, 0 or 1 (by character codes; a prefix comes first);

@@ -5,48 +5,39 @@
 
 namespace vm {
 
-namespace {
-constexpr std::int32_t maxSlots = (1 << 23) - 1;
-}
-
 std::int32_t Collections::allocate(Memory& memory, std::int32_t bytes) {
+    bool freshSlot = static_cast<std::int32_t>(slots_.size()) < maxHandle;
+    if (!freshSlot && freeSlots_.empty()) return 0;
     std::int32_t size = (bytes < 4 ? 4 : bytes + 3) / 4 * 4;
-    std::int32_t address;
     auto& blocks = freeBlocks_[size];
-    if (!blocks.empty()) {
-        address = blocks.back();
-        blocks.pop_back();
-    } else {
-        if (size > end_ - next_) return 0;
+    if (blocks.empty() && size > end_ - next_) return 0;
+
+    std::int32_t address;
+    if (blocks.empty()) {
         address = next_;
         next_ += size;
+    } else {
+        address = blocks.back();
+        blocks.pop_back();
     }
     std::int32_t slot;
-    if (!freeSlots_.empty()) {
-        slot = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        if (static_cast<std::int32_t>(slots_.size()) >= maxSlots) {
-            blocks.push_back(address);
-            return 0;
-        }
+    if (freshSlot) {
+        slot = static_cast<std::int32_t>(slots_.size());
         slots_.push_back(Slot{});
-        slot = static_cast<std::int32_t>(slots_.size() - 1);
+    } else {
+        slot = freeSlots_.front();
+        freeSlots_.pop_front();
     }
-    Slot& s = slots_[static_cast<std::size_t>(slot)];
-    s.address = address;
-    s.bytes = size;
-    s.live = true;
+    slots_[static_cast<std::size_t>(slot)] = Slot{address, size, true};
     std::memset(memory.bytes() + address, 0, static_cast<std::size_t>(size));
-    return ((slot + 1) << 8) | s.generation;
+    return slot + 1;
 }
 
 std::optional<Fault> Collections::resolve(std::int32_t handle, std::int32_t& address) const {
     if (handle == 0) return Fault::nilPointer;
-    auto slot = static_cast<std::uint32_t>(handle) >> 8;
-    if (slot == 0 || slot > slots_.size()) return Fault::freedPointer;
-    const Slot& s = slots_[slot - 1];
-    if (!s.live || s.generation != (handle & 0xFF)) return Fault::freedPointer;
+    if (handle < 0 || handle > static_cast<std::int32_t>(slots_.size())) return Fault::freedPointer;
+    const Slot& s = slots_[static_cast<std::size_t>(handle - 1)];
+    if (!s.live) return Fault::freedPointer;
     address = s.address;
     return std::nullopt;
 }
@@ -54,14 +45,10 @@ std::optional<Fault> Collections::resolve(std::int32_t handle, std::int32_t& add
 std::optional<Fault> Collections::release(std::int32_t handle) {
     std::int32_t address;
     if (auto fault = resolve(handle, address)) return fault;
-    auto slot = (static_cast<std::uint32_t>(handle) >> 8) - 1;
-    Slot& s = slots_[slot];
+    Slot& s = slots_[static_cast<std::size_t>(handle - 1)];
     s.live = false;
     freeBlocks_[s.bytes].push_back(s.address);
-    if (s.generation < 255) {
-        ++s.generation;
-        freeSlots_.push_back(static_cast<std::int32_t>(slot));
-    }
+    freeSlots_.push_back(handle - 1);
     return std::nullopt;
 }
 

@@ -16,6 +16,7 @@ namespace vm {
     X(freedPointer, "pointer to a freed element")                                                \
     X(caseLabel, "case value has no label")                                                      \
     X(assertion, "assertion failed")                                                             \
+    X(noReturn, "function ends without return")                                                  \
     X(memory, "process exceeds its memory requirement")                                          \
     X(deadlock, "deadlock: every process waits")                                                 \
     X(address, "address outside the program's memory")                                          \

@@ -66,7 +66,8 @@ inline constexpr int maxOpenFiles = 9;  // file numbers 1 .. 9
     X(findChar, "strings", 1, Shape::String, Shape::Value)                                       \
     X(intToText, "convert", 0, Shape::Value, Shape::Value, Shape::VarText, Shape::VarInt)        \
     X(longToText, "convert", 0, Shape::Value, Shape::Value, Shape::VarText, Shape::VarInt)       \
-    X(textToInt, "convert", 1, Shape::Text, Shape::Value, Shape::VarBool)                        \
+    X(textToInt, "convert", 0, Shape::Text, Shape::Value, Shape::Value, Shape::VarInt,           \
+      Shape::VarBool)                                                                            \
     X(digitValue, "convert", 1, Shape::Value)                                                    \
     X(seedRandom, "random", 0, Shape::Value)                                                     \
     X(nextRandom, "random", 1)                                                                   \
@@ -86,7 +87,7 @@ struct LibraryRoutine {
     std::string_view include;
     int resultWords;
     int paramCount;
-    std::array<Shape, 4> params;
+    std::array<Shape, 5> params;
     int argumentWords;  // the words the parameters take on the operand stack
 };
 

@@ -136,9 +136,14 @@ int Machine::nextToRun() {
             if (p.state == State::busy) wake = std::min(wake, p.wake);
         if (wake == std::numeric_limits<std::int64_t>::max()) return -1;
         clock_ = wake;
+        // Those due wake in the order in which they called busy.
+        std::vector<int> due;
         for (std::size_t i = 0; i < processes_.size(); ++i)
-            if (processes_[i].state == State::busy && processes_[i].wake == wake)
-                makeReady(static_cast<int>(i), false);
+            if (processes_[i].state == State::busy && processes_[i].wake == wake) due.push_back(static_cast<int>(i));
+        std::sort(due.begin(), due.end(), [&](int a, int b) {
+            return processes_[static_cast<std::size_t>(a)].sleepOrder < processes_[static_cast<std::size_t>(b)].sleepOrder;
+        });
+        for (int i : due) makeReady(i, false);
     }
     int next = ready_.front();
     ready_.pop_front();
@@ -303,8 +308,13 @@ Machine::Next Machine::empty(std::int32_t cell, std::int32_t& result) {
 }
 
 void Machine::sleep(int self, std::int32_t ticks) {
+    if (ticks <= 0) {
+        makeReady(self, false);  // the others run first
+        return;
+    }
     Process& p = processes_[static_cast<std::size_t>(self)];
-    p.wake = clock_ + std::max(ticks, 0);
+    p.wake = clock_ + ticks;
+    p.sleepOrder = sleeps_++;
     p.state = State::busy;
 }
 

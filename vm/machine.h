@@ -18,7 +18,8 @@
 // then the number of its queue. Waiters of a condition leave in arrival order; a priority
 // condition's leave lowest priority number first (arrival order among equals). empty(c) is true
 // when nobody waits. busy(n) lets the process sleep n ticks of a virtual clock, which moves on
-// only when no process is ready: to the earliest wake time.
+// only when no process is ready: to the earliest wake time, when the processes due become ready
+// in the order in which they called busy. busy(n) with n <= 0 only lets the others run first.
 //
 // The run ends when every process has ended (status 0), at a run-time error, when no process
 // can go on while some wait (a deadlock: an error at the line where the first waiting process,
@@ -95,6 +96,7 @@ public:
         std::int32_t lastPc = 0;  // the instruction it waits at or ended on
         State state = State::ready;
         std::int64_t wake = 0;
+        std::int64_t sleepOrder = 0;  // when it called busy, among all calls
         std::vector<Frame> frames;
         std::vector<std::int32_t> monitors;  // held, innermost last
     };
@@ -164,6 +166,7 @@ private:
     std::vector<std::vector<Waiter>> conditions_;
     std::deque<int> ready_;
     std::int64_t clock_ = 0;
+    std::int64_t sleeps_ = 0;
     std::int64_t steps_ = 0;
     int current_ = -1;
     Fault fault_ = Fault::range;

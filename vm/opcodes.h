@@ -15,8 +15,10 @@
 // Arithmetic is 32-bit with an overflow check; a 16- or 8-bit variable gets its range checked
 // where the value is stored (CHECK). div truncates toward zero; mod takes the sign of the
 // dividend. Every memory access is checked against the machine's memory; the checks that a
-// program compiled `not checked` leaves out are CHECK, INDEX, CASEFAIL and ASSERT, which the
-// code generator then does not emit (INDEXU in place of INDEX).
+// program compiled `not checked` leaves out are CHECK, INDEX and ASSERT, which the code
+// generator then does not emit (INDEXU in place of INDEX). A 32-bit overflow and a division by
+// zero are always errors: the machine computes no undefined value. CASEFAIL and NORETURN end
+// a path: no instruction after them is reached from them.
 //
 // Frames: a call's arguments stay where the caller pushed them and become the first words of
 // the callee's frame (parameter i at LOCAL 4*i); after them come 8 bytes of link (kept by the
@@ -106,6 +108,7 @@ enum class Operand : std::uint8_t {
     X(INDEX, Value, Value, Size, 2, 1, "a i -> a+(i-lo)*n: subscript out of range unless lo<=i<=hi") \
     X(INDEXU, Value, Size, None, 2, 1, "a i -> a+(i-lo)*n, unchecked")                           \
     X(CASEFAIL, None, None, None, 0, 0, "the case value has no label")                           \
+    X(NORETURN, None, None, None, 0, 0, "the function reached its end without return (e)")       \
     X(ASSERT, None, None, None, 1, 0, "f -> : assertion failed when f is 0")                     \
     /* control */                                                                                \
     X(JUMP, Label, None, None, 0, 0, "go to L")                                                  \

@@ -80,6 +80,17 @@ std::optional<LibraryError> Runtime::call(LibraryId id, Memory& m, const std::in
         t.bytes = m.bytes() + args[word];
         return true;
     };
+    // A string held in an array ends at its first character 0.
+    auto string = [&](int word, Text& t) {
+        if (!text(word, t)) return false;
+        if (const void* end = std::memchr(t.bytes, 0, static_cast<std::size_t>(t.length)))
+            t.length = static_cast<std::int32_t>(static_cast<const unsigned char*>(end) - t.bytes);
+        return true;
+    };
+    // The positions of an array after the n characters written get the character 0.
+    auto clearAfter = [](Text& t, std::int32_t n) {
+        std::memset(t.bytes + n, 0, static_cast<std::size_t>(t.length - n));
+    };
     auto cell = [&](int word, std::int32_t bytes) { return m.holds(args[word], bytes); };
     auto stringLength = [&](std::int32_t at) { return m.load16s(at + stringLengthOffset); };
     std::optional<LibraryError> bad = fault(Fault::address);
@@ -101,7 +112,7 @@ std::optional<LibraryError> Runtime::call(LibraryId id, Memory& m, const std::in
     }
     case LibraryId::putString: {
         Text t;
-        if (!text(0, t)) return bad;
+        if (!string(0, t)) return bad;
         std::fwrite(t.bytes, 1, static_cast<std::size_t>(t.length), out_);
         return std::nullopt;
     }
@@ -111,6 +122,7 @@ std::optional<LibraryError> Runtime::call(LibraryId id, Memory& m, const std::in
         std::int32_t n = 0;
         for (int c = readChar(in_); c != EOF && c != '\n'; c = readChar(in_))
             if (n < t.length) t.bytes[n++] = static_cast<unsigned char>(c);
+        clearAfter(t, n);
         m.store16(args[2], n);
         return std::nullopt;
     }
@@ -136,9 +148,8 @@ std::optional<LibraryError> Runtime::call(LibraryId id, Memory& m, const std::in
     }
     case LibraryId::openFile: {
         Text name;
-        if (!cell(0, 2) || !text(1, name)) return bad;
+        if (!cell(0, 2) || !string(1, name)) return bad;
         std::string dosName(reinterpret_cast<const char*>(name.bytes), static_cast<std::size_t>(name.length));
-        while (!dosName.empty() && (dosName.back() == ' ' || dosName.back() == '\0')) dosName.pop_back();
         const char* mode = args[3] == 0 ? "rb" : args[3] == 1 ? "wb" : args[3] == 2 ? "r+b" : nullptr;
         if (!mode) return fault(Fault::range);
         OpenFile* slot = nullptr;
@@ -172,7 +183,7 @@ std::optional<LibraryError> Runtime::call(LibraryId id, Memory& m, const std::in
             putNumber(f->file, args[1], args[2]);
         } else {
             Text t;
-            if (!text(1, t)) return bad;
+            if (!string(1, t)) return bad;
             std::fwrite(t.bytes, 1, static_cast<std::size_t>(t.length), f->file);
         }
         if (std::ferror(f->file)) return ioError(f->name, "write failed");
@@ -201,7 +212,7 @@ std::optional<LibraryError> Runtime::call(LibraryId id, Memory& m, const std::in
         Text t{nullptr, 1};
         unsigned char c = static_cast<unsigned char>(args[1] & 0xFF);
         if (id == LibraryId::appendText) {
-            if (!text(1, t)) return bad;
+            if (!string(1, t)) return bad;
         } else {
             t.bytes = &c;
         }
@@ -246,31 +257,29 @@ std::optional<LibraryError> Runtime::call(LibraryId id, Memory& m, const std::in
         std::string digits = inBase(args[0], args[1]);
         if (static_cast<std::int32_t>(digits.size()) > t.length) return fault(Fault::range);
         std::memcpy(t.bytes, digits.data(), digits.size());
+        clearAfter(t, static_cast<std::int32_t>(digits.size()));
         m.store16(args[4], static_cast<std::int32_t>(digits.size()));
         return std::nullopt;
     }
     case LibraryId::textToInt: {
         Text t;
-        if (!text(0, t) || !cell(3, 1)) return bad;
-        if (args[2] < 2 || args[2] > 16) return fault(Fault::range);
+        if (!text(0, t) || !cell(4, 2) || !cell(5, 1)) return bad;
+        std::int32_t length = args[2], base = args[3];
+        if (length < 0 || length > t.length || base < 2 || base > 16) return fault(Fault::range);
         std::int32_t i = 0;
-        auto blank = [&](std::int32_t k) { return t.bytes[k] == ' ' || t.bytes[k] == '\0'; };
-        while (i < t.length && blank(i)) ++i;
-        bool negative = i < t.length && t.bytes[i] == '-';
-        if (i < t.length && (t.bytes[i] == '-' || t.bytes[i] == '+')) ++i;
+        bool negative = length > 0 && t.bytes[0] == '-';
+        if (length > 0 && (t.bytes[0] == '-' || t.bytes[0] == '+')) ++i;
+        bool ok = i < length;
         long long value = 0;
-        bool ok = false;
-        for (; i < t.length; ++i) {
+        for (; i < length && ok; ++i) {
             std::int32_t d = digitOf(t.bytes[i]);
-            if (d < 0 || d >= args[2]) break;
-            ok = true;
-            if (value <= 65536) value = value * args[2] + d;
+            ok = d >= 0 && d < base;
+            if (value <= 65536) value = value * base + d;
         }
-        while (i < t.length && blank(i)) ++i;
         if (negative) value = -value;
-        if (i < t.length || value < -32768 || value > 32767) ok = false;
-        m.bytes()[args[3]] = ok;
-        result = ok ? static_cast<std::int32_t>(value) : 0;
+        ok = ok && value >= -32768 && value <= 32767;
+        m.store16(args[4], ok ? static_cast<std::int32_t>(value) : 0);
+        m.bytes()[args[5]] = ok;
         return std::nullopt;
     }
     case LibraryId::digitValue: result = digitOf(args[0]); return std::nullopt;

@@ -183,7 +183,8 @@ private:
             case Op::RETV:
                 if (routine.resultWords != 1) return at(pos, "a procedure returns a value");
                 break;
-            case Op::CASEFAIL: break;
+            case Op::CASEFAIL:
+            case Op::NORETURN: break;
             default:
                 // A jump goes to its label; any other jump also on to the next instruction.
                 if (info.operands[0] == Operand::Label)

@@ -42,6 +42,15 @@ routine main 0 0
 @11
 CASEFAIL
 initially main)", "Line 11 of t.hv: case value has no label"},
+    {"a function that reaches its end", R"(
+routine f 0 1
+@13
+NORETURN
+routine main 0 0
+CALL f
+DROP
+RET
+initially main)", "Line 13 of t.hv: function ends without return"},
     {"a failed assert", R"(
 routine main 0 0
 @4
@@ -197,6 +206,60 @@ RET
 initially main)");
     EXPECT_EQ(r.out, "9");
     EXPECT_EQ(vmtest::firstLine(r.err), "Line 6 of t.hv: pointer to a freed element");
+}
+
+TEST(Checks, PointersFitTheirTwoBytes) {
+    // 300 elements, their handles kept in 2-byte pointer variables; the last one used, the
+    // first one freed and then used through its kept copy.
+    vmtest::RunOutput r = vmtest::run(R"(
+global ptrs 600
+routine main 0 0 8
+PUSH 0
+STOREL 8
+more:
+LOCAL 12
+NEW 4
+GLOBAL ptrs
+LOADL 8
+INDEX 0 299 2
+LOADL 12
+STORE16
+INCL 8 1
+LOADL 8
+PUSH 300
+JLT more
+GLOBAL ptrs
+PUSH 299
+INDEX 0 299 2
+LOAD16U
+DEREF
+PUSH 42
+STORE32
+GLOBAL ptrs
+PUSH 299
+INDEX 0 299 2
+LOAD16U
+DEREF
+LOAD32
+PUSH 1
+CALLX putInt
+GLOBAL ptrs
+PUSH 0
+INDEX 0 299 2
+LOAD16U
+STOREL 12
+LOCAL 12
+FREE
+@7
+GLOBAL ptrs
+PUSH 0
+INDEX 0 299 2
+LOAD16U
+DEREF
+RET
+initially main)");
+    EXPECT_EQ(r.out, "42");
+    EXPECT_EQ(vmtest::firstLine(r.err), "Line 7 of t.hv: pointer to a freed element");
 }
 
 TEST(Checks, AFullHeapIsAnError) {

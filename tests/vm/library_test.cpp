@@ -50,6 +50,13 @@ TEST(Library, TerminalInputAndOutput) {
              "\nGLOBAL buf\nPUSH 4\nGLOBAL n\nCALLX getLine\n" + printN + printBuf +
              "\nGLOBAL buf\nPUSH 4\nGLOBAL n\nCALLX getLine\n" + printN + "CALLX endOfInput\n" + printTop,
          "first line\r\nsecond\n", "10 first line4 seco0 1 "},
+        {"a string ends at its first character 0",
+         "GLOBAL buf\nPUSH 97\nSTORE8\nGLOBAL buf\nADDI 1\nPUSH 98\nSTORE8\nGLOBAL buf\nADDI 3\nPUSH 99\nSTORE8\n"
+         "GLOBAL buf\nPUSH 4\nCALLX putString", "", "ab"},
+        {"getLine puts the character 0 after the line",
+         "GLOBAL buf\nPUSH 120\nSTORE8\nGLOBAL buf\nADDI 1\nPUSH 120\nSTORE8\n"
+         "GLOBAL buf\nPUSH 3\nGLOBAL n\nCALLX getLine\nGLOBAL buf\nADDI 1\nLOAD8U\n" + printTop,
+         "a\n", "0 "},
         {"a width is a minimum",
          "PUSH 42\nPUSH 5\nCALLX putInt\nPUSH -12345\nPUSH 2\nCALLX putInt\nPUSH 2147483647\nPUSH 0\nCALLX putLong\n"
          "PUSH -2147483648\nPUSH 12\nCALLX putLong",
@@ -111,11 +118,13 @@ TEST(Library, Conversions) {
         return std::string("PUSH ") + value + "\nPUSH " + base + "\nGLOBAL buf\nPUSH 40\nGLOBAL n\nCALLX " + routine + "\n" +
                printN + printBuf + "\nPUSH 32\nCALLX putChar\n";
     };
-    auto fromText = [](const char* text, const char* base) {
-        std::string t = text;
-        return "STRING '" + t + "'\nPUSH " + std::to_string(t.size()) + "\nPUSH " + base +
-               "\nGLOBAL ok\nCALLX textToInt\n" + printTop + "GLOBAL ok\nLOAD8U\n" + printTop;
+    // textToInt of text(1 .. length) in a base: prints value and ok.
+    auto fromText = [](const std::string& text, int length, int base) {
+        return "STRING '" + text + "'\nPUSH " + std::to_string(text.size()) + "\nPUSH " + std::to_string(length) +
+               "\nPUSH " + std::to_string(base) + "\nGLOBAL n\nGLOBAL ok\nCALLX textToInt\n" + printN +
+               "GLOBAL ok\nLOAD8U\n" + printTop;
     };
+    auto whole = [&](const std::string& text, int base) { return fromText(text, static_cast<int>(text.size()), base); };
     runCases({
         {"numbers to text", toText("intToText", "-255", "16") + toText("longToText", "2147483647", "2") + toText("intToText", "0", "10"),
          "", "3 -FF 31 1111111111111111111111111111111 1 0 "},
@@ -123,8 +132,16 @@ TEST(Library, Conversions) {
          "Line 1 of t.hv: value out of range"},
         {"a base outside 2 .. 16", "PUSH 1\nPUSH 17\nGLOBAL buf\nPUSH 3\nGLOBAL n\nCALLX intToText", "",
          "Line 1 of t.hv: value out of range"},
-        {"text to numbers", fromText(" 7f ", "16") + fromText("-32768", "10") + fromText("12a", "10") + fromText("40000", "10") + fromText("", "10"),
-         "", "127 1 -32768 1 0 0 0 0 0 0 "},
+        {"text to numbers", whole("7f", 16) + whole("-32768", 10) + whole("+5", 10) + fromText("123", 2, 10),
+         "", "127 1 -32768 1 5 1 12 1 "},
+        {"text that is not a signedint",
+         whole("12a", 10) + whole("40000", 10) + whole("", 10) + whole(" 7", 10) + whole("-", 10) + whole("19", 8),
+         "", "0 0 0 0 0 0 0 0 0 0 0 0 "},
+        {"a length beyond the text", fromText("12", 3, 10), "", "Line 1 of t.hv: value out of range"},
+        {"the array after the digits gets the character 0",
+         "GLOBAL buf\nPUSH 120\nSTORE8\nGLOBAL buf\nADDI 1\nPUSH 120\nSTORE8\n"
+         "PUSH 7\nPUSH 10\nGLOBAL buf\nPUSH 2\nGLOBAL n\nCALLX intToText\nGLOBAL buf\nADDI 1\nLOAD8U\n" + printTop,
+         "", "0 "},
         {"digit values", "PUSH 102\nCALLX digitValue\n" + printTop + "PUSH 57\nCALLX digitValue\n" + printTop +
                              "PUSH 103\nCALLX digitValue\n" + printTop,
          "", "15 9 -1 "},

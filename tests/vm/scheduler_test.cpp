@@ -68,6 +68,22 @@ TEST(Scheduler, BusyAdvancesTheVirtualClock) {
     EXPECT_EQ(vmtest::run(program).out, "abaabb");
 }
 
+TEST(Scheduler, ProcessesDueTogetherWakeInTheOrderTheyCalledBusy) {
+    // b sleeps first (at 0, until 5); a sleeps twice (at 0 until 2, at 2 until 5).
+    std::string program = "routine a 0 0\nPUSH 2\nBUSY\nPUSH 3\nBUSY\n" + put('a') + "RET\n"
+                          "routine b 0 0\nPUSH 5\nBUSY\n" + put('b') + "RET\n"
+                          "process a a\nprocess b b\n";
+    EXPECT_EQ(vmtest::run(program).out, "ba");
+}
+
+TEST(Scheduler, BusyOfNothingOnlyLetsTheOthersRunFirst) {
+    // a gives way once and runs again after b's first slice, long before b ends.
+    std::string program = "routine a 0 0\nPUSH 0\nBUSY\n" + put('a') + "RET\n"
+                          "routine b 0 0 4\nPUSH 10000\nSTOREL 8\nloop:\nINCL 8 -1\nLOADL 8\nJUMPT loop\n" +
+                          put('b') + "RET\nprocess a a\nprocess b b\n";
+    EXPECT_EQ(vmtest::run(program).out, "ab");
+}
+
 TEST(Scheduler, OneProcessInsideAMonitorAtATime) {
     // a holds the monitor while busy; b waits at its entry; c, outside, goes on.
     std::string program = "monitor m\n"

@@ -132,10 +132,10 @@ void Generator::caseStatement(const semantic::Stmt& s) {
     }
     if (s.hasOtherwise) {
         statements(s.body);
+        b_.emit(vm::Op::JUMP, end);
     } else {
         b_.emit(vm::Op::CASEFAIL);
     }
-    b_.emit(vm::Op::JUMP, end);
     for (std::size_t i = 0; i < s.arms.size(); ++i) {
         b_.place(arms[i]);
         statements(s.arms[i].body);

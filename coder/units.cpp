@@ -169,11 +169,10 @@ void Generator::routineBody(Id d) {
     declarations(decl.unit, true);
     statements(scope.body);
     if (r_.function) {
-        // Reaching the end of a function without `return (e)` stops the program.
-        b_.emit(vm::Op::PUSH, 0);
-        b_.emit(vm::Op::ASSERT);
-        b_.emit(vm::Op::PUSH, 0);
-        leaveAndReturn(true);
+        // Reaching the end of a function without `return (e)` stops the program. The error
+        // names the function's heading: the checked program keeps no line for its end.
+        lineMark(decl.file, decl.line);
+        b_.emit(vm::Op::NORETURN);
     } else {
         leaveAndReturn(false);
     }

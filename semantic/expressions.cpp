@@ -3,6 +3,7 @@
 // "div" truncates toward zero, "mod" takes the dividend's sign) and otherwise builds its node.
 // Designators (a name with its selections, subscripts and attributes) are operations on the
 // top of the same stack.
+#include <algorithm>
 #include <limits>
 
 #include "lexgram/outtokens.h"
@@ -217,6 +218,7 @@ void Checker::select(Operand& op) {
         const DeclKind k = prog_.decls[component].kind;
         // Outside its module an exported variable is read-only.
         op = declOperand(component, op.readOnly || k == DeclKind::variable);
+        op.throughModule = true;
         return;
     }
     if (op.kind == Operand::Kind::value && isError(prog_.exprs[op.expr].type)) {
@@ -432,8 +434,7 @@ Checker::Operand Checker::call(const Operand& routine, std::vector<Operand>& arg
     const Scope& owner = prog_.scopes[d.scope];
     if (d.exported && owner.kind == ScopeKind::monitor && insideMonitor(owner.decl))
         report(function ? 43 : 42);
-    if (!function && routine.readOnly && (owner.kind == ScopeKind::module || owner.kind == ScopeKind::monitor))
-        report(18);
+    if (!function && routine.readOnly && routine.throughModule) report(18);
     Expr e;
     e.kind = ExprKind::call;
     e.decl = routine.decl;
@@ -461,9 +462,53 @@ Checker::Operand Checker::call(const Operand& routine, std::vector<Operand>& arg
                 e.args.push_back(convertTo(a, f.type, 71, 135));
             }
         }
+        importsThroughCall(routine.decl, args, formals);
     }
     Operand result{Operand::Kind::value, addExpr(std::move(e))};
     return result;
+}
+
+// What a call passes on to the caller's imports, and the cases the overlap and transitive
+// import analyses will judge, refused until they exist: a function reaching a var import
+// through the routines it calls, one variable passed to two var formals, a variable passed to
+// a var formal of a routine that imports it.
+void Checker::importsThroughCall(Id callee, const std::vector<Operand>& args,
+                                 const std::vector<Id>& formals) {
+    const auto found = uses_.find(callee);
+    const RoutineUse* use = found == uses_.end() ? nullptr : &found->second;
+    std::vector<Id> references;
+    for (std::size_t i = 0; i < formals.size(); ++i)
+        if (prog_.decls[formals[i]].storage == Storage::varParameter && args[i].variable &&
+            args[i].decl != none)
+            references.push_back(args[i].decl);
+    for (std::size_t i = 0; i < references.size(); ++i) {
+        if (std::find(references.begin() + static_cast<std::ptrdiff_t>(i) + 1, references.end(),
+                      references[i]) != references.end()) {
+            notSupported("Passing one variable to two var formals");
+            break;
+        }
+    }
+    if (use != nullptr) {
+        for (Id r : references)
+            if (std::find(use->imports.begin(), use->imports.end(), r) != use->imports.end()) {
+                notSupported("Passing a variable to a var formal of a routine that imports it");
+                break;
+            }
+    }
+    if (use == nullptr || routines_.empty()) return;
+    const RoutineContext& caller = routines_.back();
+    if (caller.function && use->varImport != none)
+        notSupported("A function calling a routine that imports a symbol var");
+    const Id callerDecl = prog_.scopes[caller.scope].decl;
+    const ScopeKind kind = prog_.scopes[caller.scope].kind;
+    if (callerDecl == none || callerDecl == callee ||
+        (kind != ScopeKind::procedure && kind != ScopeKind::function))
+        return;
+    const std::vector<Id> passed = use->imports;  // uses_ may grow below
+    const Id var = use->varImport;
+    RoutineUse& own = uses_[callerDecl];
+    own.imports.insert(own.imports.end(), passed.begin(), passed.end());
+    if (own.varImport == none) own.varImport = var;
 }
 
 Id Checker::convertTo(const Operand& op, Id target, int wrongType, int outOfRange) {

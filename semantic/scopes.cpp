@@ -17,16 +17,16 @@ const Token& Checker::peek() {
     for (;;) {
         const Token& t = current_;
         if (t.code == O::OutLineMark) {
-            line_ = t.word;
+            markLine_ = t.word;
         } else if (t.code == O::OutFileMark) {
-            file_ = stream_.text(t);
+            markFile_ = stream_.text(t);
             const auto [where, added] =
-                fileIndexes_.try_emplace(file_, static_cast<std::uint16_t>(prog_.files.size()));
+                fileIndexes_.try_emplace(markFile_, static_cast<std::uint16_t>(prog_.files.size()));
             if (added) {
                 if (prog_.files.size() >= 65535) damaged();
-                prog_.files.emplace_back(file_);
+                prog_.files.emplace_back(markFile_);
             }
-            fileIndex_ = where->second;
+            markFileIndex_ = where->second;
         } else {
             return t;
         }
@@ -36,6 +36,9 @@ const Token& Checker::peek() {
 
 Token Checker::next() {
     const Token t = peek();
+    line_ = markLine_;
+    file_ = markFile_;
+    fileIndex_ = markFileIndex_;
     if (t.code != O::OutEndProgram) current_ = stream_.at(t.next);
     return t;
 }
@@ -283,9 +286,14 @@ void Checker::importItems(Id scope) {
         items.push_back(Item{slot, b->decl, var, !var || readOnly});
     }
     Scope& s = prog_.scopes[scope];
+    const bool routine = (s.kind == ScopeKind::procedure || s.kind == ScopeKind::function) && s.decl != none;
     for (const Item& i : items) {
         s.imports.push_back(Import{i.decl, i.var});
         bind(i.slot, i.decl, i.readOnly);
+        if (!routine) continue;
+        RoutineUse& use = uses_[s.decl];
+        use.imports.push_back(i.decl);
+        if (i.var && use.varImport == none) use.varImport = i.decl;
     }
     // A routine sees its own name, closed or not, so that it may call itself.
     if ((s.kind == ScopeKind::procedure || s.kind == ScopeKind::function) && s.decl != none) {

@@ -101,6 +101,7 @@ private:
     Operand nameOperand(std::uint16_t slot);
     Operand declOperand(Id decl, bool readOnly);
     bool insideMonitor(Id monitorDecl) const;
+    std::uint32_t functionDepth(Id except) const;
     Storage variableStorage() const;
     void importItems(Id scope);
     void exportItems(Id scope, std::vector<std::uint16_t>& exported);

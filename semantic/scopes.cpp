@@ -180,10 +180,9 @@ const Checker::Binding* Checker::lookup(std::uint16_t slot, bool reportMissing) 
 Checker::Operand Checker::nameOperand(std::uint16_t slot) {
     const Binding* b = lookup(slot, true);
     if (b == nullptr) return bad();
-    bool readOnly = b->readOnly;
-    // A function sees the variables of the scopes around it read-only: it has no side effects.
-    if (!routines_.empty() && routines_.back().function && b->depth < routines_.back().depth)
-        readOnly = true;
+    // A function, and all that is nested in it, sees the scopes around the function read-only:
+    // it has no side effects.
+    const bool readOnly = b->readOnly || b->depth < functionDepth(none);
     return declOperand(b->decl, readOnly);
 }
 
@@ -241,6 +240,14 @@ Checker::Operand Checker::declOperand(Id id, bool readOnly) {
     return op;
 }
 
+// The depth of the innermost function being checked other than `except`; 0 when there is none
+// (no binding lies outside depth 0).
+std::uint32_t Checker::functionDepth(Id except) const {
+    for (std::size_t i = routines_.size(); i-- > 0;)
+        if (routines_[i].function && routines_[i].scope != except) return routines_[i].depth;
+    return 0;
+}
+
 bool Checker::insideMonitor(Id monitorDecl) const {
     return std::find(monitors_.begin(), monitors_.end(), monitorDecl) != monitors_.end();
 }
@@ -263,10 +270,7 @@ void Checker::importItems(Id scope) {
         const Binding* b = lookup(slot, true);
         if (b == nullptr) continue;
         const Decl& d = prog_.decls[b->decl];
-        bool readOnly = b->readOnly;
-        if (!routines_.empty() && routines_.back().function && routines_.back().scope != scope &&
-            b->depth < routines_.back().depth)
-            readOnly = true;
+        const bool readOnly = b->readOnly || b->depth < functionDepth(scope);
         if (d.kind == DeclKind::process) {
             report(115);
             continue;

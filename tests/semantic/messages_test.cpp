@@ -1045,6 +1045,16 @@ TEST(SemanticMessages, AnIncludedFileIsNamedWithItsOwnLine) {
     EXPECT_EQ(run.status, 1);
 }
 
+// Inside a function, and in what is nested in it, the scopes around the function are read-only.
+TEST(SemanticMessages, WhatANestedRoutineOfAFunctionSeesIsReadOnly) {
+    const CheckSpace space;
+    const CheckRun run = space.check(
+        "var m : module\n    var v : signedint;\n    function f returns r : signedint =\n"
+        "    begin\n        var w : signedint;\n        begin\n            v := 1;\n"
+        "            w := 2;\n        end;\n        return (w);\n    end f;\nend m;\n");
+    EXPECT_EQ(run.messages, "Line 7 of a.hv: Assignment target is readonly\n");
+}
+
 // A procedure imported from the enclosing module, or reached in it, is called freely: only a
 // read-only module's or monitor's procedures, reached as m.p, are refused [18].
 TEST(SemanticMessages, ImportedProceduresAreCalled) {

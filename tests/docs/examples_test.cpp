@@ -2,15 +2,18 @@
 // of docs/language.md marked as a program (a block fenced as halvern), every include file of the
 // library (the IBM PC's and the TI-Pro's), and both demonstration programs. Each goes through the
 // compiler's passes, lexgram and then semantic, with an include directory laid out as the
-// installer lays it out, and must give no message and status 0.
+// installer lays it out, and must give no message and status 0. The reference's table of
+// messages must quote each message as faultmsg writes it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "faultmsg/messages.h"
 #include "install/distribution.h"
 #include "tests/iopkg/passrun.h"
 
@@ -107,6 +110,35 @@ TEST(LanguageReference, EveryProgramExampleChecksClean) {
     for (const Example& e : examples)
         EXPECT_EQ(space.check(e.text), "")
             << "the example at docs/language.md line " << e.line << ":\n" << e.text;
+}
+
+// Each row "| 42, 43 | text |" of the message table: the text faultmsg writes for each code,
+// with "x" as the name in the codes that name an identifier.
+TEST(LanguageReference, MessageTableQuotesTheMessages) {
+    const std::string markdown = readSource("docs/language.md");
+    std::istringstream in(markdown.substr(markdown.find("## 15. Messages")));
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.size() < 2 || line[0] != '|' || !std::isdigit(static_cast<unsigned char>(line[2])))
+            continue;
+        const std::size_t bar = line.find('|', 1);
+        const std::string codes = line.substr(1, bar - 1);
+        std::string text = line.substr(bar + 2);
+        text.erase(text.find_last_not_of(" |") + 1);
+        if (text.starts_with("a nesting limit")) continue;
+        std::istringstream numbers(codes);
+        for (long code; numbers >> code; numbers.ignore(1, ',')) {
+            const faultmsg::Message* m = faultmsg::findMessage(code);
+            ASSERT_NE(m, nullptr) << line;
+            const std::string expected = faultmsg::namesIdentifier(*m)
+                                             ? std::string(m->first) + "\"x\"" + std::string(m->second)
+                                             : std::string(m->first);
+            EXPECT_EQ(text, expected) << line;
+            ++rows;
+        }
+    }
+    EXPECT_GT(rows, 0);
 }
 
 TEST(Distribution, EveryIncludeFileChecksClean) {

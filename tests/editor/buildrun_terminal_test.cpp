@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,23 @@ protected:
     }
     static auto rowEndsWith(int row, std::string text) {
         return [row, text](const std::vector<std::string>& r) { return r[row].ends_with(text); };
+    }
+    // A pane on the program `text`, kept as `name`, loaded ("NAME : N lines") and compiled.
+    std::unique_ptr<Pane> compiled(const std::string& name, const char* text,
+                                   const std::string& loaded) {
+        installIncludes();
+        tree.write(name, text);
+        auto pane = std::make_unique<Pane>(command(name), tree.work());
+        EXPECT_TRUE(pane->waitForText(loaded)) << pane->text();
+        pane->keys({"C"});
+        EXPECT_TRUE(pane->waitFor(rowEndsWith(22, "Done"))) << pane->text();
+        return pane;
+    }
+    // "q", and the terminal as it was found.
+    void quit(Pane& pane) {
+        pane.keys({"q"});
+        ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
+        EXPECT_TRUE(restored(pane.text())) << pane.text();
     }
     testing::DriveTree tree;
 };
@@ -188,63 +206,42 @@ TEST_P(BuildRunTerminal, CompileFixReformatWrite) {
 }
 
 TEST_P(BuildRunTerminal, OutputOnTheTerminalThenTheTextAgain) {
-    installIncludes();
-    tree.write("hello.hv", hello);
-    Pane pane(command("hello.hv"), tree.work());
-    ASSERT_TRUE(pane.waitForText("hello.hv : 10 lines")) << pane.text();
-    pane.keys({"C"});
-    ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "Done"))) << pane.text();
-    pane.keys({"R"});
-    ASSERT_TRUE(pane.waitForText("[Hit return to continue]")) << pane.text();
-    EXPECT_NE(pane.text().find("HELLO 42"), std::string::npos) << pane.text();
-    pane.keys({"Enter"});
-    ASSERT_TRUE(pane.waitFor(rowIs(0, "\u25BA include '%io'"))) << pane.text();
-    EXPECT_EQ(pane.text().find("HELLO 42"), std::string::npos) << "redrawn";
-    pane.keys({"q"});
-    ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
-    EXPECT_TRUE(restored(pane.text())) << pane.text();
+    const auto pane = compiled("hello.hv", hello, "hello.hv : 10 lines");
+    pane->keys({"R"});
+    ASSERT_TRUE(pane->waitForText("[Hit return to continue]")) << pane->text();
+    EXPECT_NE(pane->text().find("HELLO 42"), std::string::npos) << pane->text();
+    pane->keys({"Enter"});
+    ASSERT_TRUE(pane->waitFor(rowIs(0, "\u25BA include '%io'"))) << pane->text();
+    EXPECT_EQ(pane->text().find("HELLO 42"), std::string::npos) << "redrawn";
+    quit(*pane);
 }
 
 TEST_P(BuildRunTerminal, RunTimeErrorShowsTheProcessTableAndItsLine) {
-    installIncludes();
-    tree.write("count.hv", faulty);
-    Pane pane(command("count.hv"), tree.work());
-    ASSERT_TRUE(pane.waitForText("count.hv : 13 lines")) << pane.text();
-    pane.keys({"C"});
-    ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "Done"))) << pane.text();
-    pane.keys({"R"});
-    ASSERT_TRUE(pane.waitForText("[Hit return to continue]")) << pane.text();
-    const std::string shown = pane.text();
+    const auto pane = compiled("count.hv", faulty, "count.hv : 13 lines");
+    pane->keys({"R"});
+    ASSERT_TRUE(pane->waitForText("[Hit return to continue]")) << pane->text();
+    const std::string shown = pane->text();
     EXPECT_NE(shown.find("process"), std::string::npos) << shown;
     EXPECT_NE(shown.find("count"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Line 9 : subscript out of range"), std::string::npos) << shown;
-    pane.keys({"Enter"});
-    ASSERT_TRUE(pane.waitFor(rowIs(23, "subscript out of range"))) << pane.text();
-    EXPECT_TRUE(pane.rows()[8].starts_with("E ")) << pane.text();
-    pane.keys({"q"});
-    ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
-    EXPECT_TRUE(restored(pane.text())) << pane.text();
+    pane->keys({"Enter"});
+    ASSERT_TRUE(pane->waitFor(rowIs(23, "subscript out of range"))) << pane->text();
+    EXPECT_TRUE(pane->rows()[8].starts_with("E ")) << pane->text();
+    quit(*pane);
 }
 
 // Ctrl-C stops the program, which writes its process table; the environment goes on.
 TEST_P(BuildRunTerminal, CtrlCStopsAProgramThatNeverEnds) {
-    installIncludes();
-    tree.write("spin.hv", endless);
-    Pane pane(command("spin.hv"), tree.work());
-    ASSERT_TRUE(pane.waitForText("spin.hv : 12 lines")) << pane.text();
-    pane.keys({"C"});
-    ASSERT_TRUE(pane.waitFor(rowEndsWith(22, "Done"))) << pane.text();
-    pane.keys({"R"});
-    ASSERT_TRUE(pane.waitForText("SPINNING 42")) << "the program runs: " << pane.text();
-    pane.keys({"C-c"});
-    ASSERT_TRUE(pane.waitForText("[Hit return to continue]")) << pane.text();
-    EXPECT_NE(pane.text().find("process"), std::string::npos) << pane.text();
-    EXPECT_NE(pane.text().find("spin"), std::string::npos) << pane.text();
-    pane.keys({"Enter"});
-    ASSERT_TRUE(pane.waitFor(rowIs(0, "\u25BA include '%io'"))) << pane.text();
-    pane.keys({"q"});
-    ASSERT_TRUE(pane.waitForText("STTY-DONE")) << pane.text();
-    EXPECT_TRUE(restored(pane.text())) << pane.text();
+    const auto pane = compiled("spin.hv", endless, "spin.hv : 12 lines");
+    pane->keys({"R"});
+    ASSERT_TRUE(pane->waitForText("SPINNING 42")) << "the program runs: " << pane->text();
+    pane->keys({"C-c"});
+    ASSERT_TRUE(pane->waitForText("[Hit return to continue]")) << pane->text();
+    EXPECT_NE(pane->text().find("process"), std::string::npos) << pane->text();
+    EXPECT_NE(pane->text().find("spin"), std::string::npos) << pane->text();
+    pane->keys({"Enter"});
+    ASSERT_TRUE(pane->waitFor(rowIs(0, "\u25BA include '%io'"))) << pane->text();
+    quit(*pane);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, BuildRunTerminal, ::testing::Values("pcwen", "tiwen"));

@@ -1,16 +1,18 @@
-// hvc.com, the stand-in for the compiler driver, as far as this system reaches:
+// hvc.com, the stand-in for the compiler driver:
 //   hvc [option...] [-o program] source
 // It runs the front-end pass lexgram on the source, with the include directory the
 // environment works out ("HVCINC", else the install directory's hvincl), so that its
 // diagnostic lines ("Line n of file: message") reach standard output. When lexgram found no
 // syntax error it runs the semantic pass, whose coded diagnostics go through faultmsg with the
-// identifier table, so that they too reach standard output as message lines. There is no code
-// generator or linker here yet, so no program is ever built: the status is 0 never, 1 when a
-// pass found errors or could not run, and 1 after one line saying so when the program checked
-// clean (warnings at most). Other options are accepted and have no effect. The token stream,
-// the identifier table, the semantic pass's coded output and the checked program are written
-// beside the program file and removed afterwards (the front end's two only when lexgram wrote
-// them: a file of that name that lexgram refused to replace stays).
+// identifier table, so that they too reach standard output as message lines. When the program
+// checked clean (warnings at most) the code generator coder builds the program file named by
+// -o (else the source's name with ".exe"); its own diagnostics (a routine the run-time library
+// lacks) are lines of the same form. The status is 0 exactly when the program was built, with
+// nothing more said; 1 when a pass found errors or could not run. Other options are accepted
+// and have no effect. The token stream, the identifier table, the semantic pass's coded output
+// and the checked program are written beside the program file and removed afterwards (the
+// front end's two only when lexgram wrote them: a file of that name that lexgram refused to
+// replace stays).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -102,6 +104,15 @@ bool check(const std::string& tokens, const std::string& identifiers, const std:
     return passRan("semantic", semantic, status) && status == 0;
 }
 
+// The code generator on the checked program: true when it wrote the program file.
+bool build(const std::string& checked, const std::string& program) {
+    const std::string coder = passProgram("coder");
+    if (coder.empty()) return false;
+    std::fflush(stdout);
+    const int status = drivers::runPass(coder, {checked, program});
+    return passRan("coder", coder, status) && status == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,12 +148,9 @@ int main(int argc, char** argv) {
         drivers::runPass(lexgram, {source, tokens, identifiers, "-I", drivers::includeDirectory()});
     const bool clean = passRan("lexgram", lexgram, status) && status == 0 &&
                        check(tokens, identifiers, coded, checked);
+    const bool built = clean && build(checked, program.empty() ? base + ".exe" : program);
     removeIfWritten(tokens, tokensBefore);
     removeIfWritten(identifiers, identifiersBefore);
     for (const std::string& name : {coded, checked}) dos::deleteFile(name);
-    if (clean) {
-        std::printf("hvc: the program checked clean; no program built: the code generator is not "
-                    "part of this system yet\n");
-    }
-    return 1;
+    return built ? 0 : 1;
 }

@@ -49,6 +49,7 @@ private:
         bool readOnly = false;
         bool constant = false;   // a named constant
         bool packedElement = false;
+        bool throughModule = false;  // a routine reached as m.p, m read-only when readOnly
     };
     struct Binding {
         Id decl = none;
@@ -61,6 +62,12 @@ private:
         std::vector<std::uint16_t> slots;  // bound in this scope, to unbind at its end
         std::vector<std::uint16_t> exported;  // a module's or monitor's exports list, sorted
     };
+    // What a procedure or function imports, itself or through the routines it calls: the
+    // imported declarations, and one that is imported var.
+    struct RoutineUse {
+        std::vector<Id> imports;
+        Id varImport = none;
+    };
     struct RoutineContext {      // the innermost routine, process or initially part
         Id scope = none;
         std::uint32_t depth = 0;
@@ -68,7 +75,8 @@ private:
         int loops = 0;
     };
 
-    // Cursor over the tokens; line and file marks are absorbed and set the position.
+    // Cursor over the tokens; line and file marks are absorbed and set the position of the token
+    // after them.
     const Token& peek();
     Token next();
     bool accept(std::uint8_t code);
@@ -93,6 +101,7 @@ private:
     Operand nameOperand(std::uint16_t slot);
     Operand declOperand(Id decl, bool readOnly);
     bool insideMonitor(Id monitorDecl) const;
+    std::uint32_t functionDepth(Id except) const;
     Storage variableStorage() const;
     void importItems(Id scope);
     void exportItems(Id scope, std::vector<std::uint16_t>& exported);
@@ -132,6 +141,8 @@ private:
     void sizeAttribute(Operand& op);
     Operand valueOf(Operand op);                   // a function without arguments is called
     Operand call(const Operand& routine, std::vector<Operand>& args, bool hasList);
+    void importsThroughCall(Id callee, const std::vector<Operand>& args,
+                            const std::vector<Id>& formals);
     Operand binary(std::uint8_t code, Operand a, Operand b);
     Operand unary(std::uint8_t code, Operand a);
     Id addExpr(Expr e);
@@ -179,6 +190,12 @@ private:
     const std::vector<std::string>& names_;
     Diagnostics& out_;
     Token current_;  // the token at the cursor
+    // The position of the marks before the cursor's token: it becomes the current position
+    // (line_, file_) when that token is taken, so that what is reported after a look at the next
+    // token still names the line of what was read.
+    std::uint16_t markLine_ = 0;
+    std::string_view markFile_;
+    std::uint16_t markFileIndex_ = 0;
     std::uint16_t line_ = 0;
     std::string_view file_;
     std::uint16_t fileIndex_ = 0;
@@ -193,6 +210,7 @@ private:
     std::unordered_map<std::size_t, Id> stringTypes_;   // length -> packed array 1..n of char
     std::vector<Id> unresolvedForwards_;                // type decls still forward
     std::vector<Id> monitors_;                          // enclosing monitor decls
+    std::unordered_map<Id, RoutineUse> uses_;           // procedure or function decl -> use
     int nesting_ = 0;
     int typeNesting_ = 0;
     int exprNesting_ = 0;

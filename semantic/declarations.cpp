@@ -39,9 +39,9 @@ CheckedProgram Checker::run() {
         standard(TypeKind::priorityCondition, "priority condition", 0, 0, 2),
     };
     static_assert(standardTypeCount == 11);
-    // Room for the tree at once: reserved, not yet touched.
-    prog_.exprs.reserve(stream_.size() / 2);
-    prog_.stmts.reserve(stream_.size() / 8);
+    // Room for the tree at once (about one node in four stream bytes, one statement in 26).
+    prog_.exprs.reserve(stream_.size() / 4);
+    prog_.stmts.reserve(stream_.size() / 16);
     peek();
     openScope(ScopeKind::program, none, true);
     programUnit();
@@ -274,9 +274,8 @@ void Checker::moduleDecl(bool monitor, bool external, std::uint16_t slot) {
     open_.back().closed = true;
     std::vector<std::uint16_t> exported;
     Position exportsAt = here();
-    if (peek().code == O::OutExports) {
+    if (accept(O::OutExports)) {
         exportsAt = here();
-        next();
         exportItems(scope, exported);
     }
     if (accept(O::OutChecked)) checked_ = true;
@@ -366,6 +365,11 @@ void Checker::routineDecl(bool function, bool) {
         block(scope, true);
         expect(O::OutEndName);
         if (expectIdent() != slot) report(27);
+    }
+    if (const auto use = uses_.find(d); use != uses_.end()) {
+        std::vector<Id>& imports = use->second.imports;
+        std::sort(imports.begin(), imports.end());
+        imports.erase(std::unique(imports.begin(), imports.end()), imports.end());
     }
     routines_.pop_back();
     closeScope();

@@ -17,16 +17,16 @@ const Token& Checker::peek() {
     for (;;) {
         const Token& t = current_;
         if (t.code == O::OutLineMark) {
-            line_ = t.word;
+            markLine_ = t.word;
         } else if (t.code == O::OutFileMark) {
-            file_ = stream_.text(t);
+            markFile_ = stream_.text(t);
             const auto [where, added] =
-                fileIndexes_.try_emplace(file_, static_cast<std::uint16_t>(prog_.files.size()));
+                fileIndexes_.try_emplace(markFile_, static_cast<std::uint16_t>(prog_.files.size()));
             if (added) {
                 if (prog_.files.size() >= 65535) damaged();
-                prog_.files.emplace_back(file_);
+                prog_.files.emplace_back(markFile_);
             }
-            fileIndex_ = where->second;
+            markFileIndex_ = where->second;
         } else {
             return t;
         }
@@ -36,6 +36,9 @@ const Token& Checker::peek() {
 
 Token Checker::next() {
     const Token t = peek();
+    line_ = markLine_;
+    file_ = markFile_;
+    fileIndex_ = markFileIndex_;
     if (t.code != O::OutEndProgram) current_ = stream_.at(t.next);
     return t;
 }
@@ -177,10 +180,9 @@ const Checker::Binding* Checker::lookup(std::uint16_t slot, bool reportMissing) 
 Checker::Operand Checker::nameOperand(std::uint16_t slot) {
     const Binding* b = lookup(slot, true);
     if (b == nullptr) return bad();
-    bool readOnly = b->readOnly;
-    // A function sees the variables of the scopes around it read-only: it has no side effects.
-    if (!routines_.empty() && routines_.back().function && b->depth < routines_.back().depth)
-        readOnly = true;
+    // A function, and all that is nested in it, sees the scopes around the function read-only:
+    // it has no side effects.
+    const bool readOnly = b->readOnly || b->depth < functionDepth(none);
     return declOperand(b->decl, readOnly);
 }
 
@@ -238,6 +240,14 @@ Checker::Operand Checker::declOperand(Id id, bool readOnly) {
     return op;
 }
 
+// The depth of the innermost function being checked other than `except`; 0 when there is none
+// (no binding lies outside depth 0).
+std::uint32_t Checker::functionDepth(Id except) const {
+    for (std::size_t i = routines_.size(); i-- > 0;)
+        if (routines_[i].function && routines_[i].scope != except) return routines_[i].depth;
+    return 0;
+}
+
 bool Checker::insideMonitor(Id monitorDecl) const {
     return std::find(monitors_.begin(), monitors_.end(), monitorDecl) != monitors_.end();
 }
@@ -260,10 +270,7 @@ void Checker::importItems(Id scope) {
         const Binding* b = lookup(slot, true);
         if (b == nullptr) continue;
         const Decl& d = prog_.decls[b->decl];
-        bool readOnly = b->readOnly;
-        if (!routines_.empty() && routines_.back().function && routines_.back().scope != scope &&
-            b->depth < routines_.back().depth)
-            readOnly = true;
+        const bool readOnly = b->readOnly || b->depth < functionDepth(scope);
         if (d.kind == DeclKind::process) {
             report(115);
             continue;
@@ -283,9 +290,14 @@ void Checker::importItems(Id scope) {
         items.push_back(Item{slot, b->decl, var, !var || readOnly});
     }
     Scope& s = prog_.scopes[scope];
+    const bool routine = (s.kind == ScopeKind::procedure || s.kind == ScopeKind::function) && s.decl != none;
     for (const Item& i : items) {
         s.imports.push_back(Import{i.decl, i.var});
         bind(i.slot, i.decl, i.readOnly);
+        if (!routine) continue;
+        RoutineUse& use = uses_[s.decl];
+        use.imports.push_back(i.decl);
+        if (i.var && use.varImport == none) use.varImport = i.decl;
     }
     // A routine sees its own name, closed or not, so that it may call itself.
     if ((s.kind == ScopeKind::procedure || s.kind == ScopeKind::function) && s.decl != none) {

@@ -13,11 +13,13 @@ Id Checker::addStmt(Stmt s) {
     return static_cast<Id>(prog_.stmts.size() - 1);
 }
 
+// A statement at the line of its first token.
 Stmt Checker::stmtHere(StmtKind kind) {
+    peek();
     Stmt s;
     s.kind = kind;
-    s.file = fileIndex_;
-    s.line = line_;
+    s.file = markFileIndex_;
+    s.line = markLine_;
     return s;
 }
 

@@ -1,5 +1,5 @@
 // The driver stand-ins hvc.com and hvp.com, started the way the environment starts them, with
-// small scripts in place of lexgram, semantic, faultmsg and reflow (logging their arguments,
+// small scripts in place of lexgram, semantic, faultmsg, coder and reflow (logging their arguments,
 // writing given output, ending with a given status), and with the real passes.
 #include <gtest/gtest.h>
 
@@ -60,10 +60,6 @@ protected:
     scratch::Env include{"HVCINC", std::nullopt};
 };
 
-const std::string noProgramLine =
-    "hvc: the program checked clean; no program built: the code generator is not part of this "
-    "system yet\n";
-
 TEST_F(PassDrivers, HvcRunsLexgram) {
     struct Case {
         const char* name;
@@ -74,17 +70,19 @@ TEST_F(PassDrivers, HvcRunsLexgram) {
     const std::string diagnostic = "Line 3 of wn000.hv: Syntax error at \"end\"";
     const std::vector<Case> cases = {
         {"syntax errors", "echo '" + diagnostic + "'; exit 1", 1, diagnostic + "\n"},
-        {"no error: no program", "exit 0", 1, noProgramLine},
+        {"no error: the program built", "exit 0", 0, ""},
         {"lexical messages only",
-         "echo 'Line 1 of wn000.hv: Illegal character in source ignored'; exit 0", 1,
-         "Line 1 of wn000.hv: Illegal character in source ignored\n" + noProgramLine},
+         "echo 'Line 1 of wn000.hv: Illegal character in source ignored'; exit 0", 0,
+         "Line 1 of wn000.hv: Illegal character in source ignored\n"},
         {"an I/O failure", "echo '** I/O error on file x: unable to open file' >&2; exit 1", 1,
          "** I/O error on file x: unable to open file\n"},
         {"killed", "kill -9 $$", 1, "hvc: lexgram ended with status 137\n"},
     };
     quietFixture(hvlib() / "semantic.exe", "exit 0");
     quietFixture(hvlib() / "faultmsg.exe", "exec /bin/cat");
+    quietFixture(hvlib() / "coder.exe", ": > \"$2\"");
     for (const Case& c : cases) {
+        fs::remove(dir.path() / "wn000.exe");
         SCOPED_TRACE(c.name);
         fixture(hvlib() / "lexgram.exe", ": > \"$2\"; : > \"$3\"\n" + c.lexgram);
         EXPECT_EQ(run(bin + "/hvc.com -o wn000.exe wn000.hv > out 2>&1"), c.status);
@@ -93,14 +91,16 @@ TEST_F(PassDrivers, HvcRunsLexgram) {
                                                                "-I", "c:\\varisk\\hvincl\\"}));
         EXPECT_FALSE(fs::exists(dir.path() / "wn000.tok"));
         EXPECT_FALSE(fs::exists(dir.path() / "wn000.idt"));
-        EXPECT_FALSE(fs::exists(dir.path() / "wn000.exe")) << "no program is ever built";
+        EXPECT_EQ(fs::exists(dir.path() / "wn000.exe"), c.status == 0) << "built exactly then";
     }
 }
 
 // After a front end without syntax errors: semantic on the token stream and the identifier table,
-// its coded lines through faultmsg with the identifier table; the status stays 1.
+// its coded lines through faultmsg with the identifier table; a program with warnings at most is
+// built.
 TEST_F(PassDrivers, HvcRunsTheSemanticPass) {
     quietFixture(hvlib() / "lexgram.exe", ": > \"$2\"; : > \"$3\"");
+    quietFixture(hvlib() / "coder.exe", ": > \"$2\"");
     fixture(hvlib() / "semantic.exe", "echo 'Line 2 of a.hv: #36 5'; : > \"$3\"; exit 1");
     quietFixture(hvlib() / "faultmsg.exe",
                  "printf '%s\\n' \"$@\" > fargs; exec /bin/sed 's/#36 5/Symbol \"x\" has not been declared/'");
@@ -108,10 +108,12 @@ TEST_F(PassDrivers, HvcRunsTheSemanticPass) {
     EXPECT_EQ(file("out"), "Line 2 of a.hv: Symbol \"x\" has not been declared\n");
     EXPECT_EQ(loggedArguments(), (std::vector<std::string>{"a.tok", "a.idt", "a.chk"}));
     EXPECT_EQ(file("fargs"), "a.idt\n");
-    // Warnings only: the program checked clean.
+    // Warnings only: the program checked clean and is built.
     fixture(hvlib() / "semantic.exe", "echo 'Line 1 of a.hv: #11'; exit 0");
-    EXPECT_EQ(run(bin + "/hvc.com -o a.exe a.hv > out 2>&1"), 1);
-    EXPECT_EQ(file("out"), "Line 1 of a.hv: #11\n" + noProgramLine);
+    EXPECT_EQ(run(bin + "/hvc.com -o a.exe a.hv > out 2>&1"), 0);
+    EXPECT_EQ(file("out"), "Line 1 of a.hv: #11\n");
+    EXPECT_TRUE(fs::exists(dir.path() / "a.exe"));
+    fs::remove(dir.path() / "a.exe");
     fixture(hvlib() / "semantic.exe", "kill -9 $$");
     EXPECT_EQ(run(bin + "/hvc.com -o a.exe a.hv > out 2>&1"), 1);
     EXPECT_EQ(file("out"), "hvc: semantic ended with status 137\n");
@@ -121,6 +123,44 @@ TEST_F(PassDrivers, HvcRunsTheSemanticPass) {
     EXPECT_EQ(run(bin + "/hvc.com -o a.exe a.hv > out 2>&1"), 1);
     EXPECT_EQ(file("out"),
               "hvc: semantic is not built (looked for c:\\varisk\\hvlib\\semantic.exe or PATH)\n");
+}
+
+// After a clean check: coder on the checked program, writing the program file; its lines reach
+// the output and its status decides hvc's.
+TEST_F(PassDrivers, HvcRunsTheCodeGenerator) {
+    quietFixture(hvlib() / "lexgram.exe", ": > \"$2\"; : > \"$3\"");
+    quietFixture(hvlib() / "semantic.exe", ": > \"$3\"");
+    quietFixture(hvlib() / "faultmsg.exe", "exec /bin/cat");
+    struct Case {
+        const char* name;
+        std::string coder;  // the script's body
+        std::string line;   // hvc's arguments
+        int status;
+        std::string output;
+        std::vector<std::string> arguments;  // coder's
+    };
+    const std::string refusal = "Line 4 of a.hv: clearScreen is machine-dependent and not supported yet";
+    const std::vector<Case> cases = {
+        {"built", ": > \"$2\"", "-o p.exe a.hv", 0, "", {"p.chk", "p.exe"}},
+        {"no -o: beside the source", ": > \"$2\"", "a.hv", 0, "", {"a.chk", "a.exe"}},
+        {"refused", "echo '" + refusal + "'; exit 1", "-o p.exe a.hv", 1, refusal + "\n",
+         {"p.chk", "p.exe"}},
+        {"killed", "kill -9 $$", "-o p.exe a.hv", 1, "hvc: coder ended with status 137\n",
+         {"p.chk", "p.exe"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture(hvlib() / "coder.exe", c.coder);
+        EXPECT_EQ(run(bin + "/hvc.com " + c.line + " > out 2>&1"), c.status);
+        EXPECT_EQ(file("out"), c.output);
+        EXPECT_EQ(loggedArguments(), c.arguments);
+        for (const char* left : {"p.chk", "a.chk", "p.tok", "a.tok"})
+            EXPECT_FALSE(fs::exists(dir.path() / left)) << left;
+    }
+    fs::remove(hvlib() / "coder.exe");
+    EXPECT_EQ(run(bin + "/hvc.com -o p.exe a.hv > out 2>&1"), 1);
+    EXPECT_EQ(file("out"),
+              "hvc: coder is not built (looked for c:\\varisk\\hvlib\\coder.exe or PATH)\n");
 }
 
 TEST_F(PassDrivers, HvcCommandLines) {
@@ -258,13 +298,14 @@ TEST_F(PassDrivers, HvcWithTheRealLexgram) {
     EXPECT_EQ(out.find("no program built"), std::string::npos) << out;
 
     scratch::writeAll(dir.path() / "good.hv", "const limit := 10;\r\n");
-    EXPECT_EQ(run(bin + "/hvc.com -o good.exe good.hv > out 2>&1"), 1);
-    EXPECT_EQ(file("out"), noProgramLine);
+    EXPECT_EQ(run(bin + "/hvc.com -o good.exe good.hv > out 2>&1"), 0);
+    EXPECT_EQ(file("out"), "");
+    EXPECT_TRUE(fs::exists(dir.path() / "good.exe"));
 
     scratch::writeAll(dir.path() / "wrong.hv", "const limit := 10;\r\nconst c : char := limit;\r\n");
     EXPECT_EQ(run(bin + "/hvc.com -o wrong.exe wrong.hv > out 2>&1"), 1);
     EXPECT_EQ(file("out"), "Line 2 of wrong.hv: Constant value is wrong type\r\n");
-    for (const char* left : {"good.tok", "good.idt", "good.sem", "good.chk", "good.exe", "bad.tok",
+    for (const char* left : {"good.tok", "good.idt", "good.sem", "good.chk", "bad.tok",
                              "bad.idt", "bad.exe", "wrong.tok", "wrong.idt", "wrong.sem"})
         EXPECT_FALSE(fs::exists(dir.path() / left)) << left;
 }

@@ -243,14 +243,19 @@ TEST(BuildCommands, SubmitWelAndRunNotices) {
         {"submit failed", "wes", {.status = 3}, ":S x<Enter>", "Submit failed due to errors"},
         {"wel's status is not looked at", "wel", {.status = 5}, "L", "Done"},
         {"run before a compile", "goexec", {}, "R", "?must compile first"},
-        {"run launcher missing", "hvc", {}, "CR", "run failed.  possible file open error"},
+        {"run launcher not startable", "hvc", {}, "CR", "run failed.  possible file open error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DriveTree tree;
         tree.write("a.hv", fiveLines());
         Behaviour b = c.behaviour;
-        if (c.program == "hvc") b.extra = makesWorkProgram(tree);
+        if (c.program == "hvc") {
+            b.extra = makesWorkProgram(tree);
+            // The real goexec is on PATH: a stand-in that cannot be started takes its place.
+            tree.write("goexec.com", "#!/no/such/interpreter\n");
+            fs::permissions(tree.path("goexec.com"), fs::perms::owner_all);
+        }
         standIn(tree, c.program, b);
         const Screen s = tree.run("pcwen", {"a.hv"}, c.keys);
         EXPECT_TRUE(showsError(s, c.notice)) << s.dump();
@@ -346,10 +351,9 @@ TEST(RealStandIns, CompileFixReformatWrite) {
     const Screen fixed = tree.run("pcwen", {"counter.hv"}, fix);
     EXPECT_EQ(fixed.text(fixed.cursorRow), "            total := total + 1;") << fixed.dump();
 
-    // The program checks clean now; the stand-in builds no program and says so.
+    // The program checks clean now and is built.
     const Screen compiled = tree.run("pcwen", {"counter.hv"}, fix + "C");
-    EXPECT_TRUE(showsError(compiled, "1 error detected (serious)")) << compiled.dump();
-    EXPECT_NE(compiled.rows[23].find("no program built"), std::string::npos) << compiled.dump();
+    EXPECT_TRUE(showsError(compiled, "Done")) << compiled.dump();
 
     const Screen done = tree.run("pcwen", {"counter.hv"}, fix + "P:w<Enter>q");
     EXPECT_EQ(done.status, 0) << done.dump();

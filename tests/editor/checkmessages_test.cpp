@@ -1,7 +1,7 @@
 // "C" with the real compiler driver and its passes: the semantic pass's messages, expanded by
 // faultmsg, land on the lines they name, a message about an include file on the line that
-// includes it, and "E" steps from one to the next; a program that checks clean shows the one
-// line saying so.
+// includes it, and "E" steps from one to the next; a program that checks clean is built, and
+// the notice is "Done".
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,12 +52,12 @@ TEST(CheckMessages, SemanticErrorsInTheFileAndAnIncludeFile) {
     EXPECT_TRUE(end.rows[22].ends_with("?no more errors")) << end.dump();
 }
 
-TEST(CheckMessages, ACleanProgramShowsTheCleanCheckLine) {
+TEST(CheckMessages, ACleanProgramIsBuilt) {
     DriveTree tree;
     tree.write("a.hv", "const limit := 10;\r\nvar m : module\r\n    imports (limit);\r\nend m;\r\n");
     const Screen s = tree.run("pcwen", {"a.hv"}, "C");
-    EXPECT_TRUE(s.rows[22].ends_with("1 error detected (serious)")) << s.dump();
-    EXPECT_EQ(s.rows[23].rfind("hvc: the program checked clean; no program built", 0), 0u) << s.dump();
+    EXPECT_TRUE(s.rows[22].ends_with("Done")) << s.dump();
+    EXPECT_EQ(s.rows[23], "") << s.dump();
 }
 
 }  // namespace

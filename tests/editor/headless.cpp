@@ -85,6 +85,7 @@ Screen DriveTree::run(const std::string& program, const std::vector<std::string>
     const std::string keyFile = root_ + "/keys";
     const std::string screenFile = root_ + "/screen";
     const std::string errorFile = root_ + "/stderr";
+    const std::string outputFile = root_ + "/stdout";
     std::ofstream(keyFile, std::ios::binary) << keys;
     fs::remove(screenFile);
 
@@ -109,6 +110,9 @@ Screen DriveTree::run(const std::string& program, const std::vector<std::string>
         const int errors = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (errors < 0 || ::dup2(errors, 2) < 0) ::_exit(126);
         ::close(errors);
+        const int output = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (output < 0 || ::dup2(output, 1) < 0) ::_exit(126);
+        ::close(output);
         ::alarm(60);  // a program that hangs ends with SIGALRM instead of stalling the tests
         if (addressSpaceLimit > 0) {
             const rlimit limit{static_cast<rlim_t>(addressSpaceLimit),
@@ -135,6 +139,12 @@ Screen DriveTree::run(const std::string& program, const std::vector<std::string>
         std::stringstream text;
         text << errors.rdbuf();
         screen.errors = text.str();
+    }
+    {
+        std::ifstream output(outputFile, std::ios::binary);
+        std::stringstream text;
+        text << output.rdbuf();
+        screen.output = text.str();
     }
     std::ifstream in(screenFile, std::ios::binary);
     if (!in) {

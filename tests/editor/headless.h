@@ -15,6 +15,7 @@ struct Screen {
     std::vector<std::string> attrs;  // 25 rows of 160 hex digits
     int status = -1;                 // exit status of the program
     std::string errors;              // what the program wrote on standard error
+    std::string output;              // and on standard output (a child's, run on the screen)
 
     // The text of a window row without its marker column (columns 2 on).
     std::string text(int row) const;

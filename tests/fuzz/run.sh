@@ -2,8 +2,8 @@
 # Runs the fuzz targets of a fuzz build for a while, each in fork mode with two workers, from a
 # seed corpus made of the project's own sources.
 #   tests/fuzz/run.sh BUILD_DIR SECONDS [WORK_DIR] [TARGET...]
-# TARGET is one of lexgram reflow walk faultmsg keyscript editor errorfile (default: all, run
-# side by side).
+# TARGET is one of lexgram reflow walk faultmsg keyscript editor errorfile semantic (default:
+# all, run side by side).
 # WORK_DIR (default: a new directory under /tmp) gets per target a corpus, the inputs that
 # failed (art/) and the log. Scratch files go to /dev/shm when it exists.
 set -euo pipefail
@@ -12,7 +12,7 @@ seconds=$2
 work=${3:-$(mktemp -d /tmp/hvfuzz.XXXXXX)}
 shift $(( $# >= 3 ? 3 : $# ))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(lexgram reflow walk faultmsg keyscript editor errorfile)
+[ ${#targets[@]} -gt 0 ] || targets=(lexgram reflow walk faultmsg keyscript editor errorfile semantic)
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 scratch_base=/tmp
 [ -d /dev/shm ] && scratch_base=/dev/shm
@@ -79,6 +79,19 @@ PY
             $'process\tmaxmem\n-------\t10\nmain\tterminated\t at line 2\ndropped\nLine 1 of a.hv: y'; do
             n=$((n + 1)); { printf '%s' "$text"; printf '\000\001\002%s' "$errors"; } > "$2/seed$n"
         done ;;
+    semantic)  # what the build's lexgram writes for the demos and examples: table, mark, stream
+        [ -x "$build/bin/lexgram" ] || return 0  # no seeds without it
+        local inc=$2/inc
+        mkdir -p "$inc"
+        cp "$source_dir"/dist/disk2/hvincl/* "$inc"/
+        cp "$inc/io4" "$inc/io"
+        for f in "$source_dir"/dist/disk3/hvdemo/*.hv "$source_dir"/examples/*.hv; do
+            [ -f "$f" ] || continue
+            n=$((n + 1))
+            "$build/bin/lexgram" "$f" "$2/t.tok" "$2/t.ids" -I "$inc/" > /dev/null || true
+            { cat "$2/t.ids"; printf '\000\001\002'; cat "$2/t.tok"; } > "$2/seed$n"
+        done
+        rm -rf "$inc" "$2/t.tok" "$2/t.ids" ;;
     esac
 }
 

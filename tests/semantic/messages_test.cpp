@@ -76,7 +76,7 @@ end m;
     end n;
 end m;
 )",
-     R"(Line 9 of a.hv: New or Free on readonly collection)"},
+     R"(Line 8 of a.hv: New or Free on readonly collection)"},
     {18,
      R"(var a : module
     exports (p);
@@ -92,7 +92,7 @@ var m : module
     end;
 end m;
 )",
-     R"(Line 12 of a.hv: Procedure of readonly module or monitor called)"},
+     R"(Line 11 of a.hv: Procedure of readonly module or monitor called)"},
     {19,
      R"(procedure q (var x : signedint) = external;
 var m : module
@@ -114,7 +114,7 @@ end m;
     end p;
 end monitor;
 )",
-     R"(Line 7 of a.hv: Signal or Wait on readonly condition)"},
+     R"(Line 6 of a.hv: Signal or Wait on readonly condition)"},
     {21,
      R"(var a : module
     var v : signedint;
@@ -209,7 +209,7 @@ end m;
     end;
 end m;
 )",
-     R"(Line 9 of a.hv: Called symbol is not a procedure)"},
+     R"(Line 8 of a.hv: Called symbol is not a procedure)"},
     {39,
      R"(var m : module
     var x : longint;
@@ -243,7 +243,7 @@ end m;
     end q;
 end monitor;
 )",
-     R"(Line 9 of a.hv: Entry procedure/function invoked inside monitor)"},
+     R"(Line 8 of a.hv: Entry procedure/function invoked inside monitor)"},
     {43,
      R"(var b : monitor
     exports (f, q);
@@ -375,7 +375,7 @@ end m;
     type t = signedint;
 end m;
 )",
-     R"(Line 4 of a.hv: Illegal use of forward type)"},
+     R"(Line 3 of a.hv: Illegal use of forward type)"},
     {61,
      R"(const a : array 1 .. 2 of signedint := (1, $c);
 )",
@@ -486,7 +486,7 @@ begin
     q;
 end r;
 )",
-     R"(Line 5 of a.hv: Missing actual parameters)"},
+     R"(Line 4 of a.hv: Missing actual parameters)"},
     {77,
      R"(var b : monitor
     exports (c);
@@ -505,7 +505,7 @@ end monitor;
      R"(const c := 1;
 type t = c;
 )",
-     R"(Line 3 of a.hv: Type name required)"},
+     R"(Line 2 of a.hv: Type name required)"},
     {80,
      R"(var m : module
     var x : signedint;
@@ -552,7 +552,7 @@ end m;
     end;
 end m;
 )",
-     R"(Line 6 of a.hv: Collection symbol required)"},
+     R"(Line 5 of a.hv: Collection symbol required)"},
     {86,
      R"(var m : module
     var x : signedint;
@@ -562,7 +562,7 @@ end m;
     end;
 end m;
 )",
-     R"(Line 6 of a.hv: Collection symbol required)"},
+     R"(Line 5 of a.hv: Collection symbol required)"},
     {87,
      R"(const c := 1;
 type p = ^c;
@@ -599,7 +599,7 @@ end m;
     end p;
 end monitor;
 )",
-     R"(Line 6 of a.hv: Actual parameter of signal, wait or empty is not a condition)"},
+     R"(Line 5 of a.hv: Actual parameter of signal, wait or empty is not a condition)"},
     {91,
      R"(type s = set of 0 .. 7;
 var m : module
@@ -697,7 +697,7 @@ end m;
     end;
 end m;
 )",
-     R"(Line 7 of a.hv: Actual parameter of New or Free is not a pointer variable)"},
+     R"(Line 6 of a.hv: Actual parameter of New or Free is not a pointer variable)"},
     {104,
      R"(var b : monitor
     var c : priority condition;
@@ -707,7 +707,7 @@ end m;
     end p;
 end monitor;
 )",
-     R"(Line 6 of a.hv: Wait priority required)"},
+     R"(Line 5 of a.hv: Wait priority required)"},
     {105,
      R"(var m : module
     var x : signedint;
@@ -744,7 +744,7 @@ end m;
     end;
 end m;
 )",
-     R"(Line 7 of a.hv: Actual parameter of New or Free is not a pointer variable)"},
+     R"(Line 6 of a.hv: Actual parameter of New or Free is not a pointer variable)"},
     {112,
      R"(var m : module
     const c := 1;
@@ -802,7 +802,7 @@ end a;
     end p;
 end m;
 )",
-     R"(Line 6 of a.hv: Actual parameter of New or Free is readonly or constant)"},
+     R"(Line 5 of a.hv: Actual parameter of New or Free is readonly or constant)"},
     {122,
      R"(function f returns r : storageunit =
 begin
@@ -866,7 +866,7 @@ end m;
     end;
 end m;
 )",
-     R"(Line 4 of a.hv: Symbol has been previously declared)"},
+     R"(Line 3 of a.hv: Symbol has been previously declared)"},
     {129,
      R"(procedure q (x : signedint, y : signedint) = external;
 procedure r =
@@ -921,7 +921,7 @@ begin
     return;
 end f;
 )",
-     R"(Line 4 of a.hv: Function return has no result value)"},
+     R"(Line 3 of a.hv: Function return has no result value)"},
     {138,
      R"(var b : monitor
     var c : condition;
@@ -931,7 +931,7 @@ end f;
     end;
 end monitor;
 )",
-     R"(Line 6 of a.hv: Wait or signal used in initially)"},
+     R"(Line 5 of a.hv: Wait or signal used in initially)"},
     {139,
      R"(var m : module
     var c : collection of signedint;
@@ -943,7 +943,7 @@ end monitor;
     end;
 end m;
 )",
-     R"(Line 8 of a.hv: Collection and pointer object collection of New or Free do not match)"},
+     R"(Line 7 of a.hv: Collection and pointer object collection of New or Free do not match)"},
     {140,
      R"(var m : module
     var c : collection of signedint;
@@ -1008,6 +1008,20 @@ const DeferredCase deferredCases[] = {
     {"procedure p =\nbegin\n    var s : packed array 1 .. 2 of char;\n"
      "    var n : signedint := s(1).size;\nend p;\n",
      "Line 4 of a.hv: The .size of an element of a packed array or record is not supported yet"},
+    // Until the overlap and transitive import analyses exist, what they would judge.
+    {"procedure q (var x : signedint, var y : signedint) = external;\nprocedure p =\nbegin\n"
+     "    var v : signedint;\n    q(v, v);\nend p;\n",
+     "Line 5 of a.hv: Passing one variable to two var formals is not supported yet"},
+    {"var m : module\n    var v : signedint;\n    procedure q (var x : signedint) =\n"
+     "        imports (var v);\n    begin\n        v := x;\n    end q;\n    initially\n"
+     "    begin\n        q(v);\n    end;\nend m;\n",
+     "Line 10 of a.hv: Passing a variable to a var formal of a routine that imports it is not "
+     "supported yet"},
+    {"var m : module\n    var v : signedint;\n    procedure q =\n        imports (var v);\n"
+     "    begin\n        v := 1;\n    end q;\n    procedure r =\n    begin\n        q;\n"
+     "    end r;\n    function f returns x : signedint =\n    begin\n        r;\n"
+     "        return (1);\n    end f;\nend m;\n",
+     "Line 14 of a.hv: A function calling a routine that imports a symbol var is not supported yet"},
 };
 
 TEST(SemanticMessages, DeferredConstructsAreRefusedOnTheirLine) {
@@ -1029,6 +1043,29 @@ TEST(SemanticMessages, AnIncludedFileIsNamedWithItsOwnLine) {
               "Line 3 of part: Constant value out of range\n"
               "Line 3 of a.hv: Division by zero is undefined\n");
     EXPECT_EQ(run.status, 1);
+}
+
+// Inside a function, and in what is nested in it, the scopes around the function are read-only.
+TEST(SemanticMessages, WhatANestedRoutineOfAFunctionSeesIsReadOnly) {
+    const CheckSpace space;
+    const CheckRun run = space.check(
+        "var m : module\n    var v : signedint;\n    function f returns r : signedint =\n"
+        "    begin\n        var w : signedint;\n        begin\n            v := 1;\n"
+        "            w := 2;\n        end;\n        return (w);\n    end f;\nend m;\n");
+    EXPECT_EQ(run.messages, "Line 7 of a.hv: Assignment target is readonly\n");
+}
+
+// A procedure imported from the enclosing module, or reached in it, is called freely: only a
+// read-only module's or monitor's procedures, reached as m.p, are refused [18].
+TEST(SemanticMessages, ImportedProceduresAreCalled) {
+    const CheckSpace space;
+    const CheckRun run = space.check(
+        "var m : module\n    procedure q =\n    begin\n    end q;\n    var n : module\n"
+        "        imports (q);\n        initially\n        begin\n            q;\n        end;\n"
+        "    end n;\n    function f returns r : signedint =\n    begin\n        q;\n"
+        "        return (1);\n    end f;\nend m;\n");
+    EXPECT_EQ(run.messages, "");
+    EXPECT_EQ(run.status, 0);
 }
 
 // Errors cascade no further than their first report: a name that is not declared gives one

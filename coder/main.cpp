@@ -1,0 +1,41 @@
+// coder CHECKED PROGRAM: reads the checked-program file the semantic pass wrote and writes the
+// program file (both DOS names, mapped to host paths like every name of the passes). What cannot be built is reported as diagnostic lines on standard output; the
+// status is then 1 and no program file is written. A checked-program file that cannot be read
+// is one line and status 1 as well.
+#include <cstdio>
+#include <string>
+
+#include "coder/coder.h"
+#include "platform/dos/names.h"
+#include "semantic/checkedfile.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::printf("coder: usage: coder checked-program program\n");
+        return 2;
+    }
+    semantic::CheckedProgram checked;
+    try {
+        checked = semantic::readCheckedFile(dos::hostPath(argv[1]));
+    } catch (const semantic::CheckedFileError& e) {
+        std::printf("coder: %s: %s (byte %zu)\n", argv[1], e.what(), e.offset);
+        return 1;
+    }
+    coder::Generated generated;
+    try {
+        generated = coder::generate(checked);
+    } catch (const std::exception& e) {
+        std::printf("coder: the checked program cannot be built: %s\n", e.what());
+        return 1;
+    }
+    if (!generated.diagnostics.empty()) {
+        for (const coder::Diagnostic& d : generated.diagnostics)
+            std::printf("%s\n", coder::diagnosticLine(d).c_str());
+        return 1;
+    }
+    if (!vm::writeProgramFile(dos::hostPath(argv[2]), generated.program)) {
+        std::printf("coder: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}

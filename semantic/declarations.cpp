@@ -407,12 +407,22 @@ void Checker::block(Id scope, bool allowImports) {
     if (accept(O::OutChecked)) checked_ = true;
     else if (accept(O::OutNotChecked)) checked_ = false;
     prog_.scopes[scope].checked = checked_;
+    // An assert among the statements is read as a declaration, which puts it in the scope's
+    // body at once: the statements before it go there first, so the body keeps the text's order.
+    // (The scope table may grow while a statement is read, so the body is reached afresh.)
     std::vector<Id> body;
-    while (declaration(ScopeKind::block) || statement(body)) {
+    const auto keep = [&] {
+        std::vector<Id>& own = prog_.scopes[scope].body;
+        own.insert(own.end(), body.begin(), body.end());
+        body.clear();
+    };
+    for (;;) {
+        keep();
+        if (declaration(ScopeKind::block)) continue;
+        if (!statement(body)) break;
     }
+    keep();
     expect(O::OutEnd);
-    std::vector<Id>& own = prog_.scopes[scope].body;
-    own.insert(own.end(), body.begin(), body.end());
 }
 
 }  // namespace semantic

@@ -5,12 +5,17 @@
 # over lexgram's, and the peak resident set of one run of each (/usr/bin/time), with semantic's
 # peak per MB of source, so that linear growth of its memory shows as a steady figure.
 # The targets: semantic takes at most lexgram's time on the 2 MB program (ratio <= 1), and its
-# memory grows at most linearly with the source.
-#   bench/semantic/run.sh BUILD_DIR [RUNS]
-#   (BUILD_DIR holds bin/lexgram, bin/semantic and bin/lexgram_bench_gen)
+# memory grows at most linearly with the source. Appends one CSV line a size to RESULTS
+# (created when missing):
+#   semantic,semantic,lexgram,<size in bytes>,<semantic seconds>,<lexgram seconds>
+#   bench/semantic/run.sh RESULTS [BUILD_DIR [RUNS]]
+#   (BUILD_DIR, by default build beside this folder's parent, holds bin/lexgram, bin/semantic
+#   and bin/lexgram_bench_gen)
 set -euo pipefail
-build=$(cd "${1:?usage: run.sh BUILD_DIR [RUNS]}" && pwd)
-runs=${2:-10}
+results=$(realpath -m "${1:?usage: run.sh RESULTS [BUILD_DIR [RUNS]]}")
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${2:-$here/../../build}" && pwd)
+runs=${3:-10}
 lexgram=$build/bin/lexgram
 semantic=$build/bin/semantic
 gen=$build/bin/lexgram_bench_gen
@@ -53,6 +58,7 @@ for bytes in 500000 1000000 2000000; do
   lk=$(peak_kb lexgram "$name")
   sk=$(peak_kb semantic "$name")
   size=$(wc -c <"$name.hv")
+  echo "semantic,semantic,lexgram,$size,$(awk -v m="$s" 'BEGIN { print m / 1000 }'),$(awk -v m="$l" 'BEGIN { print m / 1000 }')" >>"$results"
   printf "%-9s %7s %12s %13s %6s %12s %13s %14s\n" "$size" "$(wc -l <"$name.hv")" "$l" "$s" \
     "$(awk -v a="$s" -v b="$l" 'BEGIN { printf "%.2f", a / b }')" "$lk" "$sk" \
     "$(awk -v k="$sk" -v b="$size" 'BEGIN { printf "%.0f", k / (b / 1000000) }')"

@@ -104,7 +104,7 @@ private:
     std::uint32_t functionDepth(Id except) const;
     Storage variableStorage() const;
     void importItems(Id scope);
-    void exportItems(Id scope, std::vector<std::uint16_t>& exported);
+    void exportItems(std::vector<std::uint16_t>& exported);
     void settleExports(Id scope, const std::vector<std::uint16_t>& exported, Position at);
 
     // Types (types.cpp).
@@ -140,9 +140,11 @@ private:
     void setValue(Operand& op, const std::vector<Operand>& args, bool all);
     void sizeAttribute(Operand& op);
     Operand valueOf(Operand op);                   // a function without arguments is called
+    // Calls (calls.cpp).
     Operand call(const Operand& routine, std::vector<Operand>& args, bool hasList);
     void importsThroughCall(Id callee, const std::vector<Operand>& args,
                             const std::vector<Id>& formals);
+    // Operators (operators.cpp).
     Operand binary(std::uint8_t code, Operand a, Operand b);
     Operand unary(std::uint8_t code, Operand a);
     Id addExpr(Expr e);
@@ -153,8 +155,9 @@ private:
     bool manifestValue(const Operand& op) const;   // also a string, an array or set constant
     std::int64_t valueOfLiteral(const Operand& op) const;
     Operand bad();
-    // The expression converted for a place of type `target`: nullopt-like none after a report
-    // of `wrongType` (types disagree) or `outOfRange` (a manifest value outside the range).
+    // The expression converted for a place of type `target`: a literal of that type for a
+    // manifest value (`outOfRange` reported when it lies outside), a convert node where the
+    // ranges differ; the expression unchanged after `wrongType` when the types disagree.
     Id convertTo(const Operand& op, Id target, int wrongType, int outOfRange);
     Id manifestInteger(const Operand& op, std::int64_t& value);   // reports 101
 
@@ -166,9 +169,9 @@ private:
     void varDecl();
     void collectionDecl();
     void moduleDecl(bool monitor, bool external, std::uint16_t slot);
-    void routineDecl(bool function, bool external);
+    void routineDecl(bool function);
     void processDecl();
-    void initiallyPart(bool monitor);
+    void initiallyPart();
     void parameters(Id scope);
     void routineBody(Id decl, Id scope);
     void block(Id scope, bool allowImports);

@@ -80,8 +80,8 @@ bool Checker::declaration(ScopeKind where) {
         moduleDecl(t.code == O::OutMonitor, true, t.word);
         return true;
     }
-    case O::OutProcedure: next(); routineDecl(false, false); return true;
-    case O::OutFunction: next(); routineDecl(true, false); return true;
+    case O::OutProcedure: next(); routineDecl(false); return true;
+    case O::OutFunction: next(); routineDecl(true); return true;
     case O::OutVar: next(); varDecl(); return true;
     case O::OutCollection: next(); collectionDecl(); return true;
     case O::OutRegister:
@@ -116,7 +116,7 @@ bool Checker::declaration(ScopeKind where) {
     case O::OutInitially:
         if (where != ScopeKind::module && where != ScopeKind::monitor) return false;
         next();
-        initiallyPart(where == ScopeKind::monitor);
+        initiallyPart();
         return true;
     default: return false;
     }
@@ -276,7 +276,7 @@ void Checker::moduleDecl(bool monitor, bool external, std::uint16_t slot) {
     Position exportsAt = here();
     if (accept(O::OutExports)) {
         exportsAt = here();
-        exportItems(scope, exported);
+        exportItems(exported);
     }
     if (accept(O::OutChecked)) checked_ = true;
     else if (accept(O::OutNotChecked)) checked_ = false;
@@ -324,7 +324,7 @@ void Checker::processDecl() {
 }
 
 // Initially: OutInitially Block, run once when the module or monitor starts.
-void Checker::initiallyPart(bool) {
+void Checker::initiallyPart() {
     const Id module = open_.back().scope;
     const Id scope = openScope(ScopeKind::initially, none, false);
     prog_.scopes[module].initially = scope;
@@ -339,7 +339,7 @@ void Checker::initiallyPart(bool) {
 
 // ProcedureHeading / FunctionHeading and RoutineBody: OutIdent OutNameText [ parameters ]
 // [ OutReturns OutIdent ResultType ] ( OutExternal | Block EndName ).
-void Checker::routineDecl(bool function, bool) {
+void Checker::routineDecl(bool function) {
     const std::uint16_t slot = expectIdent();
     expect(O::OutNameText);
     const Id d = declare(function ? DeclKind::function : DeclKind::procedure, slot, none);

@@ -310,7 +310,7 @@ void Checker::importItems(Id scope) {
     open_.back().closed = true;
 }
 
-void Checker::exportItems(Id, std::vector<std::uint16_t>& exported) {
+void Checker::exportItems(std::vector<std::uint16_t>& exported) {
     while (!accept(O::OutEndExports)) exported.push_back(expectIdent());
     std::vector<std::uint16_t>& sorted = open_.back().exported;
     sorted = exported;

@@ -3,7 +3,14 @@
 // Status 0 when the copy was made; else 1 with a short message on standard error, and a partial
 // copy in a regular file is removed. A new copy gets the permissions of the original, so a
 // copied program stays runnable.
+// The environment copies into and out of its temporary directory, which other users may share
+// and plant names in. So the source must be a regular file, opened without waiting (a named pipe
+// would hold the open for ever, a device could be read for ever); and the target is never
+// reached through a link: a new one is created exclusively, an existing one is written only
+// when it is a regular file of this user's (or a character device, such as the null device).
+// A symbolic link, another user's file or anything else there is refused.
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,9 +22,44 @@
 
 namespace {
 
-int report(const char* what, const char* name, int error) {
-    std::fprintf(stderr, "cp: %s %s: %s\n", what, name, std::strerror(error));
+int report(const char* what, const char* name, const char* why) {
+    std::fprintf(stderr, "cp: %s %s: %s\n", what, name, why);
     return 1;
+}
+
+int report(const char* what, const char* name, int error) {
+    return report(what, name, std::strerror(error));
+}
+
+// A regular file opened for reading, with its status; -1 after a message otherwise.
+int openSource(const char* from, struct stat& status) {
+    constexpr const char* notRegular = "not a regular file";
+    const int handle = dos::openWithoutWaiting(from, dos::Access::read);
+    if (handle < 0) {
+        // A pipe (EINVAL) or a socket (ENXIO) is refused by the open itself.
+        const int error = errno;
+        if (error == EINVAL || error == ENXIO)
+            report("cannot open", from, notRegular);
+        else
+            report("cannot open", from, error);
+        return -1;
+    }
+    // What else opens is a regular file or a character device.
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+        dos::closeFile(handle);
+        report("cannot open", from, notRegular);
+        return -1;
+    }
+    return handle;
+}
+
+// Why an existing target (as lstat saw it) may not be written, or nullptr.
+const char* refusal(const struct stat& existing) {
+    if (S_ISLNK(existing.st_mode)) return "it is a symbolic link";
+    if (S_ISREG(existing.st_mode))
+        return existing.st_uid == ::geteuid() ? nullptr : "it belongs to another user";
+    if (S_ISCHR(existing.st_mode)) return nullptr;
+    return "it is not a regular file";
 }
 
 // Copies every byte; on failure says which side failed and why.
@@ -47,24 +89,31 @@ int main(int argc, char** argv) {
     }
     const char* from = argv[1];
     const char* to = argv[2];
-    const int source = dos::openFile(from, dos::Access::read);
-    if (source < 0) return report("cannot open", from, errno);
     struct stat original {};
-    ::fstat(source, &original);
+    const int source = openSource(from, original);
+    if (source < 0) return 1;
 
+    const std::string targetPath = dos::hostPath(to);
     struct stat existing {};
-    const bool existed = ::stat(dos::hostPath(to).c_str(), &existing) == 0;
+    const bool existed = ::lstat(targetPath.c_str(), &existing) == 0;
     if (existed && existing.st_dev == original.st_dev && existing.st_ino == original.st_ino) {
         std::fprintf(stderr, "cp: %s and %s are the same file\n", from, to);
         dos::closeFile(source);
         return 1;
     }
-    const int target = dos::createFile(to);
+    if (const char* why = existed ? refusal(existing) : nullptr) {
+        dos::closeFile(source);
+        return report("refusing to write", to, why);
+    }
+    // The same rules again, kept by the open itself, should the name change meanwhile.
+    const int target = dos::createWithoutLinks(to);
     if (target < 0) {
         const int error = errno;
         dos::closeFile(source);
         return report("cannot create", to, error);
     }
+    struct stat written {};
+    ::fstat(target, &written);
     if (!existed) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -80,6 +129,10 @@ int main(int argc, char** argv) {
         error = errno;
     }
     if (copied) return 0;
-    if (!existed || S_ISREG(existing.st_mode)) dos::deleteFile(to);
+    // Only the partial copy itself is removed, not whatever the name may have come to be.
+    struct stat now {};
+    if (S_ISREG(written.st_mode) && ::lstat(targetPath.c_str(), &now) == 0 &&
+        now.st_dev == written.st_dev && now.st_ino == written.st_ino)
+        dos::deleteFile(to);
     return readFailed ? report("cannot read", from, error) : report("cannot write", to, error);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -269,9 +270,16 @@ bool writeCheckedFile(const std::string& path, const CheckedProgram& program) {
 }
 
 CheckedProgram readCheckedFile(const std::string& path) {
+    // In one block of the file's size, then whatever may follow it (a file of unknown size).
     std::ifstream in(path, std::ios::binary);
     if (!in) throw CheckedFileError("the checked-program file cannot be read", 0);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+    std::string bytes(unknown ? 0 : static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (in) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) throw CheckedFileError("the checked-program file cannot be read", 0);
     return readChecked(bytes);
 }
 

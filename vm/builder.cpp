@@ -2,6 +2,7 @@
 #include "vm/builder.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace vm {
 
@@ -132,7 +133,7 @@ Program Builder::finish() {
         program_.code[static_cast<std::size_t>(f.word)] = at;
     }
     fixups_.clear();
-    return program_;
+    return std::move(program_);
 }
 
 }  // namespace vm

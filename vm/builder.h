@@ -57,7 +57,7 @@ public:
     void emit(Op op, Label target);  // JUMP, JUMPF, JUMPT
     std::int32_t position() const { return static_cast<std::int32_t>(program_.code.size()); }
 
-    // The finished program: every label resolved.
+    // The finished program: every label resolved. The builder gives it away and is done.
     Program finish();
 
 private:

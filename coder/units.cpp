@@ -16,7 +16,8 @@ using semantic::DeclKind;
 using semantic::ScopeKind;
 using semantic::Storage;
 
-Generator::Generator(const semantic::CheckedProgram& program) : p_(program), layout_(program) {}
+Generator::Generator(const semantic::CheckedProgram& program)
+    : p_(program), layout_(program), homes_(program.decls.size()) {}
 
 vm::Program Generator::run() {
     for (const std::string& name : p_.files) files_.push_back(b_.file(name));
@@ -213,8 +214,7 @@ std::int32_t Generator::frameOffset(std::int32_t localOffset) const {
 std::int32_t Generator::temporary() { return frameBytes(4); }
 
 Generator::Home Generator::home(Id d) {
-    const auto known = homes_.find(d);
-    if (known != homes_.end()) return known->second;
+    if (homes_[d]) return *homes_[d];
     // A declaration met before its scope's declarations were gone through: a module's data.
     const semantic::Decl& decl = p_.decls[d];
     const std::int32_t bytes = std::max<std::int32_t>(layout_.size(decl.type), 1);
@@ -236,7 +236,7 @@ void Generator::declarations(Id scopeId, bool inFrame) {
         if (!stored || std::find(scope.formals.begin(), scope.formals.end(), d) !=
                            scope.formals.end())
             continue;
-        if (homes_.count(d) == 0) {
+        if (!homes_[d]) {
             if (inFrame)
                 homes_[d] = Home{Home::frame, frameBytes(layout_.size(decl.type)), false};
             else

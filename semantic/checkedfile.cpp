@@ -87,7 +87,7 @@ public:
     void operator()(T& v) {
         if constexpr (std::is_same_v<T, std::string>) {
             const std::size_t n = count();
-            v.assign(bytes_, at, n);
+            if (n != 0 || !v.empty()) v.assign(bytes_, at, n);  // most texts are empty
             at += n;
         } else if constexpr (std::is_same_v<T, bool>) {
             v = unsignedNumber() != 0;

@@ -234,7 +234,7 @@ private:
 
 std::string writeChecked(const CheckedProgram& program) {
     Writer w;
-    w.bytes.resize(64 + program.exprs.size() * 12 + program.stmts.size() * 16 +
+    w.bytes.resize(64 + program.exprs.size() * 16 + program.stmts.size() * 16 +
                    program.decls.size() * 24);
     w.raw(magic, sizeof magic);
     const char version[2] = {static_cast<char>(checkedFileVersion & 0xFF),

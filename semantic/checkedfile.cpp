@@ -10,6 +10,8 @@
 #include <sstream>
 #include <type_traits>
 
+#include "platform/dos/largepages.h"
+
 namespace semantic {
 namespace {
 
@@ -103,7 +105,10 @@ public:
             v = static_cast<T>(u);
             if (static_cast<std::uint64_t>(v) != u) fail("the checked-program file has a number out of range");
         } else {
-            v.resize(count());
+            const std::size_t n = count();
+            v.reserve(n);
+            dos::adviseLargePages(v.data(), n * sizeof(v[0]));  // the big tables: few faults
+            v.resize(n);
             for (auto& e : v) element(e);
         }
     }
@@ -275,7 +280,12 @@ CheckedProgram readCheckedFile(const std::string& path) {
     if (!in) throw CheckedFileError("the checked-program file cannot be read", 0);
     std::error_code unknown;
     const std::uintmax_t size = std::filesystem::file_size(path, unknown);
-    std::string bytes(unknown ? 0 : static_cast<std::size_t>(size), '\0');
+    std::string bytes;
+    if (!unknown) {
+        bytes.reserve(static_cast<std::size_t>(size));
+        dos::adviseLargePages(bytes.data(), bytes.capacity());
+        bytes.resize(static_cast<std::size_t>(size));
+    }
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     if (in) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -22,6 +22,8 @@ Generator::Generator(const semantic::CheckedProgram& program)
 vm::Program Generator::run() {
     for (const std::string& name : p_.files) files_.push_back(b_.file(name));
     if (p_.scopes.empty()) return b_.finish();
+    // Programs take two or three words of code a node; four leave room without a copy.
+    b_.reserve(4 * (p_.exprs.size() + p_.stmts.size()));
     declareRoutines(0);
     unitInitialisation(0);
     return b_.finish();

@@ -1,6 +1,8 @@
 // The builder (see builder.h).
 #include "vm/builder.h"
 
+#include "platform/dos/largepages.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -53,6 +55,11 @@ std::int32_t Builder::constant(const std::string& bytes) {
     auto at = static_cast<std::int32_t>(program_.constants.size());
     program_.constants += bytes;
     return at;
+}
+
+void Builder::reserve(std::size_t codeWords) {
+    program_.code.reserve(codeWords);
+    dos::adviseLargePages(program_.code.data(), program_.code.capacity() * sizeof(std::int32_t));
 }
 
 void Builder::begin(int routine) {

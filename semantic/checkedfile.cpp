@@ -239,8 +239,10 @@ private:
 
 std::string writeChecked(const CheckedProgram& program) {
     Writer w;
-    w.bytes.resize(64 + program.exprs.size() * 16 + program.stmts.size() * 16 +
-                   program.decls.size() * 24);
+    w.bytes.reserve(64 + program.exprs.size() * 16 + program.stmts.size() * 16 +
+                    program.decls.size() * 24);
+    dos::adviseLargePages(w.bytes.data(), w.bytes.capacity());
+    w.bytes.resize(w.bytes.capacity());
     w.raw(magic, sizeof magic);
     const char version[2] = {static_cast<char>(checkedFileVersion & 0xFF),
                              static_cast<char>(checkedFileVersion >> 8)};

@@ -23,7 +23,12 @@ public:
     std::size_t used = 0;
 
     void room(std::size_t n) {
-        if (bytes.size() - used < n) bytes.resize(std::max(bytes.size() * 2, used + n + 64));
+        if (bytes.size() - used < n) grow(n);
+    }
+    // Out of line: inlined into unsignedNumber, the rare call made every number written save
+    // and restore six registers, a quarter of the pass's instructions.
+    [[gnu::noinline]] void grow(std::size_t n) {
+        bytes.resize(std::max(bytes.size() * 2, used + n + 64));
     }
     void unsignedNumber(std::uint64_t v) {
         room(10);

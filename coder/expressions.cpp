@@ -256,8 +256,8 @@ void Generator::place(Id id) {
 Access Generator::placeAccess(Id id) const {
     const semantic::Expr& e = p_.exprs[id];
     if (e.kind == ExprKind::name) {
-        const auto h = homes_.find(e.decl);
-        if (h != homes_.end() && h->second.word) return Access::word;
+        if (e.decl != semantic::none && homes_[e.decl] && homes_[e.decl]->word)
+            return Access::word;
     }
     return layout_.access(e.type);
 }

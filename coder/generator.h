@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,7 +128,7 @@ private:
     vm::Builder b_;
     std::vector<Diagnostic> diagnostics_;
     std::vector<int> files_;                 // sem's file index -> the builder's
-    std::map<Id, Home> homes_;               // stored declarations
+    std::vector<std::optional<Home>> homes_; // stored declarations, by declaration
     std::map<Id, int> routines_;             // routine declarations -> routine index
     std::map<Id, int> monitors_;             // monitor scopes -> monitor index
     RoutineState r_;

@@ -16,11 +16,14 @@ using semantic::DeclKind;
 using semantic::ScopeKind;
 using semantic::Storage;
 
-Generator::Generator(const semantic::CheckedProgram& program) : p_(program), layout_(program) {}
+Generator::Generator(const semantic::CheckedProgram& program)
+    : p_(program), layout_(program), homes_(program.decls.size()) {}
 
 vm::Program Generator::run() {
     for (const std::string& name : p_.files) files_.push_back(b_.file(name));
     if (p_.scopes.empty()) return b_.finish();
+    // Programs take two or three words of code a node; four leave room without a copy.
+    b_.reserve(4 * (p_.exprs.size() + p_.stmts.size()));
     declareRoutines(0);
     unitInitialisation(0);
     return b_.finish();
@@ -213,8 +216,7 @@ std::int32_t Generator::frameOffset(std::int32_t localOffset) const {
 std::int32_t Generator::temporary() { return frameBytes(4); }
 
 Generator::Home Generator::home(Id d) {
-    const auto known = homes_.find(d);
-    if (known != homes_.end()) return known->second;
+    if (homes_[d]) return *homes_[d];
     // A declaration met before its scope's declarations were gone through: a module's data.
     const semantic::Decl& decl = p_.decls[d];
     const std::int32_t bytes = std::max<std::int32_t>(layout_.size(decl.type), 1);
@@ -236,7 +238,7 @@ void Generator::declarations(Id scopeId, bool inFrame) {
         if (!stored || std::find(scope.formals.begin(), scope.formals.end(), d) !=
                            scope.formals.end())
             continue;
-        if (homes_.count(d) == 0) {
+        if (!homes_[d]) {
             if (inFrame)
                 homes_[d] = Home{Home::frame, frameBytes(layout_.size(decl.type)), false};
             else

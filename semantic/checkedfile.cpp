@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <type_traits>
+
+#include "platform/dos/largepages.h"
 
 namespace semantic {
 namespace {
@@ -20,7 +23,12 @@ public:
     std::size_t used = 0;
 
     void room(std::size_t n) {
-        if (bytes.size() - used < n) bytes.resize(std::max(bytes.size() * 2, used + n + 64));
+        if (bytes.size() - used < n) grow(n);
+    }
+    // Out of line: inlined into unsignedNumber, the rare call made every number written save
+    // and restore six registers, a quarter of the pass's instructions.
+    [[gnu::noinline]] void grow(std::size_t n) {
+        bytes.resize(std::max(bytes.size() * 2, used + n + 64));
     }
     void unsignedNumber(std::uint64_t v) {
         room(10);
@@ -86,7 +94,7 @@ public:
     void operator()(T& v) {
         if constexpr (std::is_same_v<T, std::string>) {
             const std::size_t n = count();
-            v.assign(bytes_, at, n);
+            if (n != 0 || !v.empty()) v.assign(bytes_, at, n);  // most texts are empty
             at += n;
         } else if constexpr (std::is_same_v<T, bool>) {
             v = unsignedNumber() != 0;
@@ -102,7 +110,10 @@ public:
             v = static_cast<T>(u);
             if (static_cast<std::uint64_t>(v) != u) fail("the checked-program file has a number out of range");
         } else {
-            v.resize(count());
+            const std::size_t n = count();
+            v.reserve(n);
+            dos::adviseLargePages(v.data(), n * sizeof(v[0]));  // the big tables: few faults
+            v.resize(n);
             for (auto& e : v) element(e);
         }
     }
@@ -233,8 +244,10 @@ private:
 
 std::string writeChecked(const CheckedProgram& program) {
     Writer w;
-    w.bytes.resize(64 + program.exprs.size() * 12 + program.stmts.size() * 16 +
-                   program.decls.size() * 24);
+    w.bytes.reserve(64 + program.exprs.size() * 16 + program.stmts.size() * 16 +
+                    program.decls.size() * 24);
+    dos::adviseLargePages(w.bytes.data(), w.bytes.capacity());
+    w.bytes.resize(w.bytes.capacity());
     w.raw(magic, sizeof magic);
     const char version[2] = {static_cast<char>(checkedFileVersion & 0xFF),
                              static_cast<char>(checkedFileVersion >> 8)};
@@ -269,9 +282,21 @@ bool writeCheckedFile(const std::string& path, const CheckedProgram& program) {
 }
 
 CheckedProgram readCheckedFile(const std::string& path) {
+    // In one block of the file's size, then whatever may follow it (a file of unknown size).
     std::ifstream in(path, std::ios::binary);
     if (!in) throw CheckedFileError("the checked-program file cannot be read", 0);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+    std::string bytes;
+    if (!unknown) {
+        bytes.reserve(static_cast<std::size_t>(size));
+        dos::adviseLargePages(bytes.data(), bytes.capacity());
+        bytes.resize(static_cast<std::size_t>(size));
+    }
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (in) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) throw CheckedFileError("the checked-program file cannot be read", 0);
     return readChecked(bytes);
 }
 

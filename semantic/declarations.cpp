@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lexgram/outtokens.h"
+#include "platform/dos/largepages.h"
 #include "semantic/checker.h"
 
 namespace semantic {
@@ -42,6 +43,7 @@ CheckedProgram Checker::run() {
     // Room for the tree at once (about one node in four stream bytes, one statement in 26).
     prog_.exprs.reserve(stream_.size() / 4);
     prog_.stmts.reserve(stream_.size() / 16);
+    dos::adviseLargePages(prog_.exprs.data(), prog_.exprs.capacity() * sizeof(Expr));
     peek();
     openScope(ScopeKind::program, none, true);
     programUnit();

@@ -1,6 +1,7 @@
 // semantic tokens identifiers checked: the compiler's semantic pass (pass.h). The three names
 // are DOS names, mapped to host paths like every name the pass programs see.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,9 +13,16 @@
 namespace {
 
 bool readWhole(const char* name, std::string& bytes) {
-    std::ifstream in(dos::hostPath(name), std::ios::binary);
+    // In one block of the file's size, then whatever may follow it.
+    const std::string path = dos::hostPath(name);
+    std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+    bytes.assign(unknown ? 0 : static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (in) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 

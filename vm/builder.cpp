@@ -1,7 +1,10 @@
 // The builder (see builder.h).
 #include "vm/builder.h"
 
+#include "platform/dos/largepages.h"
+
 #include <stdexcept>
+#include <utility>
 
 namespace vm {
 
@@ -52,6 +55,11 @@ std::int32_t Builder::constant(const std::string& bytes) {
     auto at = static_cast<std::int32_t>(program_.constants.size());
     program_.constants += bytes;
     return at;
+}
+
+void Builder::reserve(std::size_t codeWords) {
+    program_.code.reserve(codeWords);
+    dos::adviseLargePages(program_.code.data(), program_.code.capacity() * sizeof(std::int32_t));
 }
 
 void Builder::begin(int routine) {
@@ -132,7 +140,7 @@ Program Builder::finish() {
         program_.code[static_cast<std::size_t>(f.word)] = at;
     }
     fixups_.clear();
-    return program_;
+    return std::move(program_);
 }
 
 }  // namespace vm

@@ -45,6 +45,9 @@ public:
     std::int32_t constant(const std::string& bytes);  // equal constants share their bytes
 
     // Code.
+    // Room for this many words of code, taken at once (in large pages when big): a generator
+    // that can tell the size of its program saves the growing table's copies and page faults.
+    void reserve(std::size_t codeWords);
     void begin(int routine);  // the routine's entry is the next instruction
     void setLocalBytes(int routine, std::int32_t bytes);
     Label label();
@@ -57,7 +60,7 @@ public:
     void emit(Op op, Label target);  // JUMP, JUMPF, JUMPT
     std::int32_t position() const { return static_cast<std::int32_t>(program_.code.size()); }
 
-    // The finished program: every label resolved.
+    // The finished program: every label resolved. The builder gives it away and is done.
     Program finish();
 
 private:

@@ -12,9 +12,12 @@ namespace {
 
 class Encoder {
 public:
+    void reserve(std::size_t bytes) { out_.reserve(bytes); }
     void word(std::int32_t value) {
         auto u = static_cast<std::uint32_t>(value);
-        for (int i = 0; i < 4; ++i) out_.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+        const char bytes[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                               static_cast<char>((u >> 16) & 0xFF), static_cast<char>(u >> 24)};
+        out_.append(bytes, 4);
     }
     void text(std::string_view s) {
         word(static_cast<std::int32_t>(s.size()));
@@ -95,6 +98,11 @@ LoadResult damaged(std::size_t at) { return {{}, "damaged at byte " + std::to_st
 
 std::string encodeProgram(const Program& p) {
     Encoder e;
+    // Room for the code, the line table and the constants, and names of a usual length: one
+    // block instead of a growing one.
+    const std::size_t entries = p.routines.size() + p.processes.size() + p.initially.size() +
+                                p.monitors.size() + p.externals.size() + p.files.size();
+    e.reserve(256 + p.constants.size() + 4 * p.code.size() + 12 * p.lines.size() + 64 * entries);
     e.raw(launcherLine);
     e.raw(programMagic);
     e.word(static_cast<std::int32_t>(programFileVersion));

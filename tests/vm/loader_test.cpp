@@ -1,6 +1,7 @@
 // The program file and the verifier: a file written is read back the same; a damaged, foreign or
 // unsound file is refused with one line, never run.
 #include "tests/support/vmasm.h"
+#include "vm/builder.h"
 #include "vm/disasm.h"
 #include "vm/opcodes.h"
 #include "vm/program.h"
@@ -46,6 +47,29 @@ TEST(ProgramFile, WrittenAndReadBackTheSame) {
     EXPECT_EQ(vm::disassemble(back.program), vm::disassemble(p));
     // Without the launcher line it loads too.
     EXPECT_EQ(vm::decodeProgram(bytes.substr(vm::launcherLine.size())).error, "");
+}
+
+// Room reserved for the code changes no word of the program: a reserve that grew the code
+// instead would shift every position.
+TEST(ProgramFile, RoomReservedForTheCodeChangesNothing) {
+    auto build = [](std::size_t room) {
+        vm::Builder b;
+        if (room != 0) b.reserve(room);
+        const int main = b.routine("main", 0, 0);
+        b.begin(main);
+        b.line(b.file("t.hv"), 3);
+        vm::Label end = b.label();
+        b.emit(vm::Op::PUSH, 1);
+        b.emit(vm::Op::JUMPF, end);
+        b.emit(vm::Op::PUSH, 2);
+        b.emit(vm::Op::DROP);
+        b.place(end);
+        b.emit(vm::Op::RET);
+        b.process("main", "", main, 0);
+        return vm::encodeProgram(b.finish());
+    };
+    const std::string plain = build(0);
+    for (std::size_t room : {1, 4, 1000, 1 << 20}) EXPECT_EQ(build(room), plain) << room;
 }
 
 TEST(ProgramFile, TheDisassemblerShowsRoutinesLinesAndTables) {

@@ -11,10 +11,18 @@
 
 namespace {
 
+// In one block of the file's size; what a file of unknown size holds, through the stream.
 bool readWhole(const char* name, std::string& bytes) {
-    std::ifstream in(dos::hostPath(name), std::ios::binary);
+    std::ifstream in(dos::hostPath(name), std::ios::binary | std::ios::ate);
     if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (in) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 

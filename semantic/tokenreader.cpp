@@ -26,7 +26,7 @@ static_assert(O::OutExitWhen == 147 && O::OutFileMark == 200 && O::OutEndProgram
 // not write.
 class Decoder {
 public:
-    Decoder(const std::string& b, std::size_t at) : bytes_(b), at_(at) {}
+    Decoder(std::string_view b, std::size_t at) : bytes_(b), at_(at) {}
 
     template <bool checked>
     Token token() {
@@ -104,13 +104,13 @@ private:
         t.value = v;
     }
 
-    const std::string& bytes_;
+    std::string_view bytes_;
     std::size_t at_;
 };
 
 }  // namespace
 
-TokenStream::TokenStream(std::string bytes) : bytes_(std::move(bytes)) {
+TokenStream::TokenStream(std::string_view bytes) : bytes_(bytes) {
     Decoder(bytes_, 0).validate();
 }
 

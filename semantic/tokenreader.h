@@ -35,18 +35,18 @@ struct Token {
 
 class TokenStream {
 public:
-    // Throws InputDamage.
-    explicit TokenStream(std::string bytes);
+    // Reads `bytes` where they are: they must outlive the stream. Throws InputDamage.
+    explicit TokenStream(std::string_view bytes);
 
     // The token at `offset`: 0, or the `next` of a token other than the end of the program.
     Token at(std::size_t offset) const;
     std::string_view text(const Token& t) const {
-        return std::string_view(bytes_).substr(t.textStart, t.textLength);
+        return bytes_.substr(t.textStart, t.textLength);
     }
     std::size_t size() const { return bytes_.size(); }
 
 private:
-    std::string bytes_;
+    std::string_view bytes_;
 };
 
 // The names of the identifier table file, by slot. Throws InputDamage for a file that is not

@@ -214,6 +214,10 @@ private:
     std::vector<Id> unresolvedForwards_;                // type decls still forward
     std::vector<Id> monitors_;                          // enclosing monitor decls
     std::unordered_map<Id, RoutineUse> uses_;           // procedure or function decl -> use
+    // The operand stacks of the expressions being checked, by nesting level (1..maxNesting; 0
+    // for a designator), kept from one expression to the next so that their room is reused.
+    std::vector<std::vector<Operand>> operandStacks_ =
+        std::vector<std::vector<Operand>>(maxNesting + 1);
     int nesting_ = 0;
     int typeNesting_ = 0;
     int exprNesting_ = 0;

@@ -4,6 +4,7 @@
 
 #include "lexgram/outtokens.h"
 #include "semantic/checker.h"
+#include "semantic/largepages.h"
 
 namespace semantic {
 
@@ -39,9 +40,12 @@ CheckedProgram Checker::run() {
         standard(TypeKind::priorityCondition, "priority condition", 0, 0, 2),
     };
     static_assert(standardTypeCount == 11);
-    // Room for the tree at once (about one node in four stream bytes, one statement in 26).
+    // Room for the tree at once (about one node in four stream bytes, one statement in 26), on
+    // large pages where the system has them.
     prog_.exprs.reserve(stream_.size() / 4);
     prog_.stmts.reserve(stream_.size() / 16);
+    preferLargePages(prog_.exprs.data(), prog_.exprs.capacity() * sizeof(Expr));
+    preferLargePages(prog_.stmts.data(), prog_.stmts.capacity() * sizeof(Stmt));
     peek();
     openScope(ScopeKind::program, none, true);
     programUnit();

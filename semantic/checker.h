@@ -75,10 +75,14 @@ private:
         int loops = 0;
     };
 
-    // Cursor over the tokens; line and file marks are absorbed and set the position of the token
-    // after them.
-    const Token& peek();
+    // Cursor over the tokens; line and file marks are absorbed when the cursor moves and set the
+    // position of the token after them.
+    const Token& peek() {
+        peeked_ = true;
+        return current_;
+    }
     Token next();
+    void advance(std::uint32_t offset);
     bool accept(std::uint8_t code);
     void expect(std::uint8_t code);
     std::uint16_t expectIdent();
@@ -192,7 +196,9 @@ private:
     const TokenStream& stream_;
     const std::vector<std::string>& names_;
     Diagnostics& out_;
-    Token current_;  // the token at the cursor
+    Token current_;  // the token at the cursor, never a mark
+    bool peeked_ = true;          // current_ was looked at since the last token was taken
+    std::uint32_t taken_ = 0;     // the offset after the last token taken
     // The position of the marks before the cursor's token: it becomes the current position
     // (line_, file_) when that token is taken, so that what is reported after a look at the next
     // token still names the line of what was read.

@@ -50,7 +50,7 @@ CheckedProgram Checker::run() {
     preferLargePages(prog_.stmts.data(), prog_.stmts.capacity() * sizeof(Stmt));
     preferLargePages(prog_.decls.data(), prog_.decls.capacity() * sizeof(Decl));
     preferLargePages(prog_.scopes.data(), prog_.scopes.capacity() * sizeof(Scope));
-    peek();
+    advance(0);
     openScope(ScopeKind::program, none, true);
     programUnit();
     closeScope();

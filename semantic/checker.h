@@ -151,7 +151,7 @@ private:
     // Operators (operators.cpp).
     Operand binary(std::uint8_t code, Operand a, Operand b);
     Operand unary(std::uint8_t code, Operand a);
-    Id addExpr(Expr e);
+    Id addExpr(Expr&& e);
     bool isLast(Id e) const;
     void dropIfLast(Id e);
     Id literal(ExprKind kind, std::int64_t value, Id type);
@@ -184,7 +184,7 @@ private:
     // Statements (statements.cpp).
     void statements(std::vector<Id>& list);
     bool statement(std::vector<Id>& list);
-    Id addStmt(Stmt s);
+    Id addStmt(Stmt&& s);
     Stmt stmtHere(StmtKind kind);
     void assignOrCall(std::vector<Id>& list);
     void ifStmt(std::vector<Id>& list);

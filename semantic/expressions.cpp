@@ -19,7 +19,7 @@ bool isLiteralKind(ExprKind k) {
 
 }  // namespace
 
-Id Checker::addExpr(Expr e) {
+Id Checker::addExpr(Expr&& e) {
     e.checked = e.checked && checked_;
     prog_.exprs.push_back(std::move(e));
     return static_cast<Id>(prog_.exprs.size() - 1);

@@ -59,7 +59,7 @@ private:
     struct OpenScope {
         Id scope = none;
         bool closed = false;
-        std::vector<std::uint16_t> slots;  // bound in this scope, to unbind at its end
+        std::size_t firstBound = 0;  // its bindings' slots: bound_[firstBound..], unbound at its end
         std::vector<std::uint16_t> exported;  // a module's or monitor's exports list, sorted
     };
     // What a procedure or function imports, itself or through the routines it calls: the
@@ -212,6 +212,7 @@ private:
     CheckedProgram prog_;
     std::vector<std::vector<Binding>> bindings_;  // by identifier slot
     std::vector<OpenScope> open_;
+    std::vector<std::uint16_t> bound_;            // the slots bound in the open scopes, in order
     std::vector<RoutineContext> routines_;
     std::unordered_map<std::uint64_t, Id> components_;  // module decl << 16 | slot -> decl
     std::unordered_map<std::string_view, std::uint16_t> fileIndexes_;

@@ -97,13 +97,14 @@ Id Checker::openScope(ScopeKind kind, Id decl, bool closed) {
     s.line = line_;
     prog_.scopes.push_back(std::move(s));
     const Id id = static_cast<Id>(prog_.scopes.size() - 1);
-    open_.push_back(OpenScope{id, closed, {}});
+    open_.push_back(OpenScope{id, closed, bound_.size(), {}});
     return id;
 }
 
 void Checker::closeScope() {
     OpenScope& top = open_.back();
-    for (std::uint16_t slot : top.slots) bindings_[slot].pop_back();
+    for (std::size_t i = top.firstBound; i < bound_.size(); ++i) bindings_[bound_[i]].pop_back();
+    bound_.resize(top.firstBound);
     // Forward types of this scope that were never completed.
     const Id scope = top.scope;
     auto stillForward = [&](Id d) { return prog_.decls[d].scope == scope; };
@@ -130,7 +131,7 @@ void Checker::bind(std::uint16_t slot, Id decl, bool readOnly) {
     std::vector<Binding>& list = bindings_[slot];
     if (!list.empty() && list.back().depth == depth) report(128);
     list.push_back(Binding{decl, depth, readOnly});
-    open_.back().slots.push_back(slot);
+    bound_.push_back(slot);
 }
 
 Id Checker::newDecl(DeclKind kind, std::uint16_t slot, Id type) {

@@ -13,10 +13,13 @@ namespace {
 
 // In one block of the file's size; what a file of unknown size holds, through the stream.
 bool readWhole(const char* name, std::string& bytes) {
-    std::ifstream in(dos::hostPath(name), std::ios::binary | std::ios::ate);
+    std::ifstream in(dos::hostPath(name), std::ios::binary);
     if (!in) return false;
-    const std::streamoff size = in.tellg();
-    in.seekg(0);
+    std::streamoff size = -1;  // unknown, as for a pipe
+    if (in.seekg(0, std::ios::end)) size = in.tellg();
+    in.clear();
+    in.seekg(0);  // on a pipe this fails and leaves it at its start
+    in.clear();
     if (size > 0) {
         bytes.resize(static_cast<std::size_t>(size));
         in.read(bytes.data(), size);

@@ -3,6 +3,7 @@
 #include "semantic/checkedfile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,33 +18,40 @@ namespace {
 
 constexpr char magic[4] = {'H', 'V', 'C', 'K'};
 
+// Writes into one buffer through a cursor; a number takes one byte in the common case. With a
+// file, the buffer is a fixed window that is written out whenever it fills, so that the file's
+// bytes are never all held at once.
 class Writer {
 public:
-    std::string bytes;   // bytes[0, used) are written; the rest is room
-    std::size_t used = 0;
+    explicit Writer(std::size_t size, std::FILE* file = nullptr) : file_(file) {
+        bytes_.resize(std::max<std::size_t>(size, 64));
+        out_ = bytes_.data();
+        end_ = out_ + bytes_.size();
+    }
 
-    void room(std::size_t n) {
-        if (bytes.size() - used < n) grow(n);
-    }
-    // Out of line: inlined into unsignedNumber, the rare call made every number written save
-    // and restore six registers, a quarter of the pass's instructions.
-    [[gnu::noinline]] void grow(std::size_t n) {
-        bytes.resize(std::max(bytes.size() * 2, used + n + 64));
-    }
     void unsignedNumber(std::uint64_t v) {
-        room(10);
-        char* out = bytes.data() + used;
-        while (v >= 0x80) {
-            *out++ = static_cast<char>((v & 0x7F) | 0x80);
-            v >>= 7;
+        if (end_ - out_ < 10) room(10);
+        if (v < 0x80) {
+            *out_++ = static_cast<char>(v);
+            return;
         }
-        *out++ = static_cast<char>(v);
-        used = static_cast<std::size_t>(out - bytes.data());
+        do {
+            *out_++ = static_cast<char>((v & 0x7F) | 0x80);
+            v >>= 7;
+        } while (v >= 0x80);
+        *out_++ = static_cast<char>(v);
     }
     void raw(const char* data, std::size_t n) {
-        room(n);
-        std::memcpy(bytes.data() + used, data, n);
-        used += n;
+        if (static_cast<std::size_t>(end_ - out_) < n) {
+            if (file_ != nullptr && n > bytes_.size()) {
+                flush();
+                put(data, n);
+                return;
+            }
+            room(n);
+        }
+        std::memcpy(out_, data, n);
+        out_ += n;
     }
     template <class T>
     void operator()(const T& v) {
@@ -66,6 +74,44 @@ public:
     }
     template <class T>
     void element(const T& e);
+
+    // Without a file: all that was written.
+    std::string take() {
+        bytes_.resize(static_cast<std::size_t>(out_ - bytes_.data()));
+        return std::move(bytes_);
+    }
+    // With a file: writes out the rest; false when a write failed.
+    bool finish() {
+        flush();
+        return ok_;
+    }
+
+private:
+    // Makes room for n more bytes (n at most the window's size with a file). Kept out of line so
+    // that the numbers' path stays a few instructions.
+    [[gnu::noinline]] void room(std::size_t n) {
+        if (file_ != nullptr) {
+            flush();
+            return;
+        }
+        const std::size_t used = static_cast<std::size_t>(out_ - bytes_.data());
+        bytes_.resize(std::max(bytes_.size() * 2, used + n + 64));
+        out_ = bytes_.data() + used;
+        end_ = bytes_.data() + bytes_.size();
+    }
+    void flush() {
+        put(bytes_.data(), static_cast<std::size_t>(out_ - bytes_.data()));
+        out_ = bytes_.data();
+    }
+    void put(const char* data, std::size_t n) {
+        if (n != 0 && std::fwrite(data, 1, n, file_) != n) ok_ = false;
+    }
+
+    std::string bytes_;
+    char* out_;
+    char* end_;
+    std::FILE* file_;
+    bool ok_ = true;
 };
 
 class Reader {
@@ -242,19 +288,22 @@ private:
 
 }  // namespace
 
-std::string writeChecked(const CheckedProgram& program) {
-    Writer w;
-    w.bytes.reserve(64 + program.exprs.size() * 16 + program.stmts.size() * 16 +
-                    program.decls.size() * 24);
-    dos::adviseLargePages(w.bytes.data(), w.bytes.capacity());
-    w.bytes.resize(w.bytes.capacity());
+namespace {
+
+void writeProgram(Writer& w, const CheckedProgram& program) {
     w.raw(magic, sizeof magic);
     const char version[2] = {static_cast<char>(checkedFileVersion & 0xFF),
                              static_cast<char>(checkedFileVersion >> 8)};
     w.raw(version, 2);
     visitProgram(w, program);
-    w.bytes.resize(w.used);
-    return std::move(w.bytes);
+}
+
+}  // namespace
+
+std::string writeChecked(const CheckedProgram& program) {
+    Writer w(64 + program.exprs.size() * 12 + program.stmts.size() * 16 + program.decls.size() * 24);
+    writeProgram(w, program);
+    return w.take();
 }
 
 CheckedProgram readChecked(const std::string& bytes) {
@@ -274,11 +323,12 @@ CheckedProgram readChecked(const std::string& bytes) {
 }
 
 bool writeCheckedFile(const std::string& path, const CheckedProgram& program) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const std::string bytes = writeChecked(program);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    Writer w(64 * 1024, file);
+    writeProgram(w, program);
+    const bool written = w.finish();
+    return std::fclose(file) == 0 && written;
 }
 
 CheckedProgram readCheckedFile(const std::string& path) {

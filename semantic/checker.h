@@ -59,7 +59,7 @@ private:
     struct OpenScope {
         Id scope = none;
         bool closed = false;
-        std::vector<std::uint16_t> slots;  // bound in this scope, to unbind at its end
+        std::size_t firstBound = 0;  // its bindings' slots: bound_[firstBound..], unbound at its end
         std::vector<std::uint16_t> exported;  // a module's or monitor's exports list, sorted
     };
     // What a procedure or function imports, itself or through the routines it calls: the
@@ -75,10 +75,14 @@ private:
         int loops = 0;
     };
 
-    // Cursor over the tokens; line and file marks are absorbed and set the position of the token
-    // after them.
-    const Token& peek();
+    // Cursor over the tokens; line and file marks are absorbed when the cursor moves and set the
+    // position of the token after them.
+    const Token& peek() {
+        peeked_ = true;
+        return current_;
+    }
     Token next();
+    void advance(std::uint32_t offset);
     bool accept(std::uint8_t code);
     void expect(std::uint8_t code);
     std::uint16_t expectIdent();
@@ -147,7 +151,7 @@ private:
     // Operators (operators.cpp).
     Operand binary(std::uint8_t code, Operand a, Operand b);
     Operand unary(std::uint8_t code, Operand a);
-    Id addExpr(Expr e);
+    Id addExpr(Expr&& e);
     bool isLast(Id e) const;
     void dropIfLast(Id e);
     Id literal(ExprKind kind, std::int64_t value, Id type);
@@ -180,7 +184,7 @@ private:
     // Statements (statements.cpp).
     void statements(std::vector<Id>& list);
     bool statement(std::vector<Id>& list);
-    Id addStmt(Stmt s);
+    Id addStmt(Stmt&& s);
     Stmt stmtHere(StmtKind kind);
     void assignOrCall(std::vector<Id>& list);
     void ifStmt(std::vector<Id>& list);
@@ -192,7 +196,9 @@ private:
     const TokenStream& stream_;
     const std::vector<std::string>& names_;
     Diagnostics& out_;
-    Token current_;  // the token at the cursor
+    Token current_;  // the token at the cursor, never a mark
+    bool peeked_ = true;          // current_ was looked at since the last token was taken
+    std::uint32_t taken_ = 0;     // the offset after the last token taken
     // The position of the marks before the cursor's token: it becomes the current position
     // (line_, file_) when that token is taken, so that what is reported after a look at the next
     // token still names the line of what was read.
@@ -206,6 +212,7 @@ private:
     CheckedProgram prog_;
     std::vector<std::vector<Binding>> bindings_;  // by identifier slot
     std::vector<OpenScope> open_;
+    std::vector<std::uint16_t> bound_;            // the slots bound in the open scopes, in order
     std::vector<RoutineContext> routines_;
     std::unordered_map<std::uint64_t, Id> components_;  // module decl << 16 | slot -> decl
     std::unordered_map<std::string_view, std::uint16_t> fileIndexes_;
@@ -214,6 +221,10 @@ private:
     std::vector<Id> unresolvedForwards_;                // type decls still forward
     std::vector<Id> monitors_;                          // enclosing monitor decls
     std::unordered_map<Id, RoutineUse> uses_;           // procedure or function decl -> use
+    // The operand stacks of the expressions being checked, by nesting level (1..maxNesting; 0
+    // for a designator), kept from one expression to the next so that their room is reused.
+    std::vector<std::vector<Operand>> operandStacks_ =
+        std::vector<std::vector<Operand>>(maxNesting + 1);
     int nesting_ = 0;
     int typeNesting_ = 0;
     int exprNesting_ = 0;

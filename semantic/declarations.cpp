@@ -40,11 +40,17 @@ CheckedProgram Checker::run() {
         standard(TypeKind::priorityCondition, "priority condition", 0, 0, 2),
     };
     static_assert(standardTypeCount == 11);
-    // Room for the tree at once (about one node in four stream bytes, one statement in 26).
+    // Room for the tree at once, on large pages where the system has them: about one node in
+    // five stream bytes, one statement in 32, one declaration in 62 and one scope in 210.
     prog_.exprs.reserve(stream_.size() / 4);
     prog_.stmts.reserve(stream_.size() / 16);
+    prog_.decls.reserve(stream_.size() / 32);
+    prog_.scopes.reserve(stream_.size() / 100);
     dos::adviseLargePages(prog_.exprs.data(), prog_.exprs.capacity() * sizeof(Expr));
-    peek();
+    dos::adviseLargePages(prog_.stmts.data(), prog_.stmts.capacity() * sizeof(Stmt));
+    dos::adviseLargePages(prog_.decls.data(), prog_.decls.capacity() * sizeof(Decl));
+    dos::adviseLargePages(prog_.scopes.data(), prog_.scopes.capacity() * sizeof(Scope));
+    advance(0);
     openScope(ScopeKind::program, none, true);
     programUnit();
     closeScope();

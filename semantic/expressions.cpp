@@ -19,7 +19,7 @@ bool isLiteralKind(ExprKind k) {
 
 }  // namespace
 
-Id Checker::addExpr(Expr e) {
+Id Checker::addExpr(Expr&& e) {
     e.checked = e.checked && checked_;
     prog_.exprs.push_back(std::move(e));
     return static_cast<Id>(prog_.exprs.size() - 1);
@@ -76,7 +76,8 @@ Checker::Operand Checker::expression() { return valueOf(expressionUntil(O::OutEn
 
 Checker::Operand Checker::expressionUntil(std::uint8_t end) {
     deeper(exprNesting_, 164);
-    std::vector<Operand> stack;
+    std::vector<Operand>& stack = operandStacks_[static_cast<std::size_t>(exprNesting_)];
+    stack.clear();
     for (;;) {
         const Token& t = next();
         if (t.code == end) break;
@@ -88,8 +89,10 @@ Checker::Operand Checker::expressionUntil(std::uint8_t end) {
     return stack.back();
 }
 
+// A designator begins a statement, outside every expression: it has the stack of level 0.
 Checker::Operand Checker::designator() {
-    std::vector<Operand> stack;
+    std::vector<Operand>& stack = operandStacks_[0];
+    stack.clear();
     postfix(stack, next());
     if (stack.size() != 1) damaged();
     for (;;) {

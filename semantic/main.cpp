@@ -1,7 +1,6 @@
 // semantic tokens identifiers checked: the compiler's semantic pass (pass.h). The three names
 // are DOS names, mapped to host paths like every name the pass programs see.
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,16 +11,20 @@
 
 namespace {
 
+// In one block of the file's size; what a file of unknown size holds, through the stream.
 bool readWhole(const char* name, std::string& bytes) {
-    // In one block of the file's size, then whatever may follow it.
-    const std::string path = dos::hostPath(name);
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(dos::hostPath(name), std::ios::binary);
     if (!in) return false;
-    std::error_code unknown;
-    const std::uintmax_t size = std::filesystem::file_size(path, unknown);
-    bytes.assign(unknown ? 0 : static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    std::streamoff size = -1;  // unknown, as for a pipe
+    if (in.seekg(0, std::ios::end)) size = in.tellg();
+    in.clear();
+    in.seekg(0);  // on a pipe this fails and leaves it at its start
+    in.clear();
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
     if (in) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }

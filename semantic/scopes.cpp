@@ -13,8 +13,9 @@ namespace O = lexgram::OutToken;
 Checker::Checker(const TokenStream& stream, const std::vector<std::string>& names, Diagnostics& out)
     : stream_(stream), names_(names), out_(out), current_(stream.at(0)) {}
 
-const Token& Checker::peek() {
-    for (;;) {
+// Moves the cursor to the token at `offset`, through the marks before it.
+void Checker::advance(std::uint32_t offset) {
+    for (current_ = stream_.at(offset);; current_ = stream_.at(current_.next)) {
         const Token& t = current_;
         if (t.code == O::OutLineMark) {
             markLine_ = t.word;
@@ -28,18 +29,21 @@ const Token& Checker::peek() {
             }
             markFileIndex_ = where->second;
         } else {
-            return t;
+            return;
         }
-        current_ = stream_.at(current_.next);
     }
 }
 
 Token Checker::next() {
-    const Token t = peek();
+    const Token t = current_;
     line_ = markLine_;
     file_ = markFile_;
     fileIndex_ = markFileIndex_;
-    if (t.code != O::OutEndProgram) current_ = stream_.at(t.next);
+    if (t.code != O::OutEndProgram) {
+        advance(t.next);
+        peeked_ = false;
+        taken_ = t.next;
+    }
     return t;
 }
 
@@ -58,8 +62,9 @@ std::uint16_t Checker::expectIdent() {
     return next().word;
 }
 
+// Where the cursor stands: the byte after the last token taken until the next is looked at.
 void Checker::damaged() const {
-    throw InputDamage("the token stream is damaged", current_.offset);
+    throw InputDamage("the token stream is damaged", peeked_ ? current_.offset : taken_);
 }
 
 Position Checker::here() const { return Position{file_, line_}; }
@@ -92,13 +97,14 @@ Id Checker::openScope(ScopeKind kind, Id decl, bool closed) {
     s.line = line_;
     prog_.scopes.push_back(std::move(s));
     const Id id = static_cast<Id>(prog_.scopes.size() - 1);
-    open_.push_back(OpenScope{id, closed, {}});
+    open_.push_back(OpenScope{id, closed, bound_.size(), {}});
     return id;
 }
 
 void Checker::closeScope() {
     OpenScope& top = open_.back();
-    for (std::uint16_t slot : top.slots) bindings_[slot].pop_back();
+    for (std::size_t i = top.firstBound; i < bound_.size(); ++i) bindings_[bound_[i]].pop_back();
+    bound_.resize(top.firstBound);
     // Forward types of this scope that were never completed.
     const Id scope = top.scope;
     auto stillForward = [&](Id d) { return prog_.decls[d].scope == scope; };
@@ -125,7 +131,7 @@ void Checker::bind(std::uint16_t slot, Id decl, bool readOnly) {
     std::vector<Binding>& list = bindings_[slot];
     if (!list.empty() && list.back().depth == depth) report(128);
     list.push_back(Binding{decl, depth, readOnly});
-    open_.back().slots.push_back(slot);
+    bound_.push_back(slot);
 }
 
 Id Checker::newDecl(DeclKind kind, std::uint16_t slot, Id type) {

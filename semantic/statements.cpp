@@ -8,7 +8,7 @@ namespace semantic {
 
 namespace O = lexgram::OutToken;
 
-Id Checker::addStmt(Stmt s) {
+Id Checker::addStmt(Stmt&& s) {
     prog_.stmts.push_back(std::move(s));
     return static_cast<Id>(prog_.stmts.size() - 1);
 }

@@ -137,5 +137,33 @@ TEST(SemanticClean, ADamagedCheckedFileIsRefused) {
     }
 }
 
+// The file is written through a window of a few kilobytes: a tree many windows long, with a
+// string longer than the window, gives the same bytes as the whole file written at once.
+TEST(SemanticClean, TheFileWrittenInPiecesIsTheFileWrittenAtOnce) {
+    CheckedProgram p;
+    p.files = {"a.hv"};
+    p.types.resize(standardTypeCount);
+    for (int i = 0; i < 100000; ++i) {
+        Expr e;
+        e.kind = ExprKind::integerLiteral;
+        e.type = static_cast<Id>(StandardType::integer);
+        e.value = static_cast<std::int64_t>(i) * 40503 - 2000000000;
+        p.exprs.push_back(e);
+    }
+    Expr text;
+    text.kind = ExprKind::stringLiteral;
+    text.text = std::string(200000, 'x');
+    p.exprs.insert(p.exprs.begin() + 50000, text);
+    const CheckSpace space;
+    const std::string path = (space.space().dir() / "big.chk").string();
+    ASSERT_TRUE(writeCheckedFile(path, p));
+    std::string file;
+    ASSERT_TRUE(space.space().read("big.chk", file));
+    const std::string whole = writeChecked(p);
+    EXPECT_GT(whole.size(), 1000000u);
+    EXPECT_TRUE(file == whole);
+    EXPECT_EQ(printChecked(readChecked(file)), printChecked(p));
+}
+
 }  // namespace
 }  // namespace semantic::test

@@ -1,5 +1,7 @@
 // semantic tokens identifiers checked: the compiler's semantic pass (pass.h). The three names
 // are DOS names, mapped to host paths like every name the pass programs see.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -47,8 +49,12 @@ int main(int argc, char** argv) {
     }
     const semantic::PassResult result = semantic::checkProgram(tokens, identifiers);
     std::fwrite(result.output.data(), 1, result.output.size(), stdout);
+    // A checked program of an earlier run goes, so that none is left beside a program with
+    // errors; only a file is removed: a device named as the output (the null device) stays.
     const std::string checked = dos::hostPath(argv[3]);
-    std::remove(checked.c_str());
+    struct stat old {};
+    if (::lstat(checked.c_str(), &old) == 0 && (S_ISREG(old.st_mode) || S_ISLNK(old.st_mode)))
+        std::remove(checked.c_str());
     if (result.clean && !semantic::writeCheckedFile(checked, result.program)) {
         std::printf("semantic: cannot write %s\n", argv[3]);
         return 1;

@@ -2,6 +2,7 @@
 // identifier table gives one line naming the byte, and status 1; never a crash or a hang. Also
 // the checker's own nesting bound, reported with its overflow code.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -122,6 +123,19 @@ TEST(SemanticDamage, NestingBeyondTheBoundIsAnOverflow) {
         EXPECT_EQ(r.status, 1) << c.expected;
         EXPECT_EQ(r.output, std::string("Line 6 of a.hv: ") + c.expected + "\n*** Processing aborted\n");
     }
+}
+
+// The checked program of an earlier run is removed when a program has errors; a device or pipe
+// named as the output (as the null device may be) is not a file of the pass's and stays.
+TEST(SemanticDamage, ANamedDeviceOrPipeIsNeverRemoved) {
+    const CheckSpace space;
+    const std::string fifo = (space.space().dir() / "out.chk").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    space.check("var m : module\n    var x : signedint := y;\nend m;\n");
+    ASSERT_EQ(space.space().run("semantic", {"a.tok", "a.ids", "out.chk"}, "s.out", "s.err"), 1);
+    struct stat after {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &after), 0);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode));
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ void run(benchmark::State& state, const char* name, long n, bool fast) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(run, sieve_plain, "sieve", 1000000, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, sieve_threaded, "sieve", 1000000, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, sieve_plain, "sieve", 30, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, sieve_threaded, "sieve", 30, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, calls_plain, "calls", 25, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, calls_threaded, "calls", 25, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, array_plain, "array", 2000, false)->Unit(benchmark::kMillisecond);

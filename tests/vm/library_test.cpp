@@ -164,7 +164,8 @@ TEST(Library, TheClock) {
         body += "GLOBAL buf\nADDI " + std::to_string(2 * field) + "\nLOAD16S\n" + printTop;
     body += "CALLX ticks\n" + printTop + "PUSH 1\nCALLX pause\nPUSH -5\nCALLX pause\n";
     // The time of day is not the same twice: one run, on one loop.
-    vmtest::RunOutput r = vmtest::runOnce(vmtest::assemble(program(body)), "", true, {});
+    vm::Program clock = vmtest::assemble(program(body));
+    vmtest::RunOutput r = vmtest::runOnce(clock, vm::verifyProgram(clock), "", true, {});
     std::smatch m;
     ASSERT_TRUE(std::regex_match(r.out, m, std::regex("(\\d+) (\\d+) (\\d+) (\\d+) (\\d+) "))) << r.out;
     EXPECT_LE(std::stoi(m[1]), 23);

@@ -1,0 +1,78 @@
+// Instruction fusion: the pairs that become one instruction, the pairs that must not (a jump
+// lands between them, a frame access would leave the frame), and jumps, routines and line marks
+// moved with the code. That fused programs compute the same is held by every machine test,
+// which runs each program as written and fused (tests/support/vmasm.h).
+#include "tests/support/vmasm.h"
+#include "vm/disasm.h"
+#include "vm/fuse.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string fusedDump(const std::string& text) {
+    vm::Program p = vmtest::assemble(text);
+    vm::Verified v = vm::verifyProgram(p);
+    EXPECT_EQ(v.error, "");
+    vm::Program f = vm::fuseInstructions(p, v);
+    EXPECT_EQ(vm::verifyProgram(f).error, "");
+    return vm::disassemble(f);
+}
+
+TEST(Fuse, PairsBecomeOneAndJumpsAndLinesMove) {
+    EXPECT_EQ(fusedDump(R"(
+global g 4
+routine main 0 0 4
+@1
+top:
+LOCAL 8
+LOAD32
+PUSH 3
+SUB
+GLOBAL g
+LOAD32
+LT
+@2
+JUMPF top
+LOCAL 8
+LOAD16S
+NOT
+JUMPT top
+RET
+initially main
+)"),
+              "main: params 0, locals 4, results 0\n"
+              "  ; line 1 of t.hv\n"
+              "  0\tLOADL 8\n"
+              "  2\tADDI -3\n"
+              "  4\tLOADG 0\n"
+              "  ; line 2 of t.hv\n"  // the mark of JUMPF, the pair's second
+              "  6\tJGE @0\n"
+              "  8\tLOADL16 8\n"
+              "  10\tJUMPF @0\n"
+              "  12\tRET\n"
+              "globals 4, constants 0\n"
+              "initially main\n");
+}
+
+TEST(Fuse, NoPairAcrossAJumpTargetOrOutsideTheFrame) {
+    const std::string unchanged = R"(
+routine main 0 0 4
+PUSH 1
+PUSH 2
+LT
+back:
+JUMPF out
+PUSH 0
+JUMP back
+out:
+LOCAL 10
+LOAD32
+DROP
+RET
+initially main
+)";
+    EXPECT_EQ(fusedDump(unchanged), vm::disassemble(vmtest::assemble(unchanged)));
+}
+
+}  // namespace

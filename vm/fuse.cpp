@@ -52,6 +52,19 @@ std::optional<Instruction> fused(Instruction a, Instruction b, std::int32_t fram
     return std::nullopt;
 }
 
+// Whether an instruction may stand between an address and the store into it: it neither
+// jumps nor calls nor waits nor ends a path (such a stretch runs straight through, and the
+// operand stack below it is the same whether the address is there or not).
+bool straight(Op op) {
+    const OpInfo& info = opInfo(op);
+    if (info.operands[0] == Operand::Label || info.pops < 0) return false;
+    switch (op) {
+    case Op::RET: case Op::RETV: case Op::CASEFAIL: case Op::NORETURN: case Op::ENTER: case Op::LEAVE:
+    case Op::WAIT: case Op::WAITP: case Op::SIGNAL: case Op::EMPTY: case Op::BUSY: return false;
+    default: return true;
+    }
+}
+
 }  // namespace
 
 Program fuseInstructions(const Program& program, const Verified& verified) {
@@ -87,14 +100,51 @@ Program fuseInstructions(const Program& program, const Verified& verified) {
         auto op = static_cast<Op>(code[static_cast<std::size_t>(pos)]);
         return Instruction{op, opInfo(op).operandCount > 0 ? code[static_cast<std::size_t>(pos + 1)] : 0};
     };
+    // The store that takes the place of an address and its store: position -> fused store.
+    std::vector<std::optional<Instruction>> storeAt(code.size() + 1);
+    // LOCAL k or GLOBAL k at pos, then a straight stretch that leaves one value above the
+    // address, then STORE16 or STORE32: the position of that store, or -1.
+    auto storeFor = [&](std::int32_t pos, std::int32_t limit) -> std::int32_t {
+        std::int32_t depth = 0;
+        for (std::int32_t x = pos + instructionWords(at(pos).op), n = 0; x < size && n < 64; ++n) {
+            if (target[static_cast<std::size_t>(x)]) return -1;
+            Op op = at(x).op;
+            std::int32_t width = op == Op::STORE16 ? 2 : op == Op::STORE32 ? 4 : 0;
+            if (depth == 1 && width != 0) {
+                std::int32_t k = at(pos).operand;
+                return k >= 0 && k <= limit - width ? x : -1;
+            }
+            const OpInfo& info = opInfo(op);
+            if (!straight(op) || info.pops > depth) return -1;
+            depth += info.pushes - info.pops;
+            x += instructionWords(op);
+        }
+        return -1;
+    };
     for (std::int32_t pos = 0; pos < size;) {
         if (std::int32_t r = routineAt[static_cast<std::size_t>(pos)]; r >= 0)
             frameBytes = verified.frameBytes[static_cast<std::size_t>(r)];
         moved[static_cast<std::size_t>(pos)] = static_cast<std::int32_t>(out.code.size());
         std::int32_t next = pos + instructionWords(at(pos).op);
+        if (storeAt[static_cast<std::size_t>(pos)]) {
+            out.code.push_back(static_cast<std::int32_t>(storeAt[static_cast<std::size_t>(pos)]->op));
+            out.code.push_back(storeAt[static_cast<std::size_t>(pos)]->operand);
+            pos = next;
+            continue;
+        }
         std::optional<Instruction> f;
         if (next < size && !target[static_cast<std::size_t>(next)])
             f = fused(at(pos), at(next), frameBytes, program.globalBytes);
+        if (!f && (at(pos).op == Op::LOCAL || at(pos).op == Op::GLOBAL)) {
+            bool local = at(pos).op == Op::LOCAL;
+            if (std::int32_t store = storeFor(pos, local ? frameBytes : program.globalBytes); store >= 0) {
+                bool half = at(store).op == Op::STORE16;
+                Op op = local ? (half ? Op::STOREL16 : Op::STOREL) : (half ? Op::STOREG16 : Op::STOREG);
+                storeAt[static_cast<std::size_t>(store)] = Instruction{op, at(pos).operand};
+                pos = next;  // the address is no longer pushed
+                continue;
+            }
+        }
         if (!f) {
             copy(pos);
             pos = next;

@@ -8,8 +8,12 @@
 //   EQ, NE, LT, LE, GT or GE; JUMPT L  -> JEQ, JNE, JLT, JLE, JGT or JGE L
 //   the same; JUMPF L   -> the jump of the opposite comparison
 //   NOT; JUMPF L        -> JUMPT L          NOT; JUMPT L      -> JUMPF L
-// A pair is fused only when no jump lands on its second instruction and the fused form stays
-// inside what the verifier allows (a frame or global access inside its area).
+//   LOCAL k; S; STORE16 -> S; STOREL16 k    LOCAL k; S; STORE32 -> S; STOREL k
+//   GLOBAL k; S; STORE16 -> S; STOREG16 k   GLOBAL k; S; STORE32 -> S; STOREG k
+// where S, the value stored, is a straight stretch of at most 64 instructions (no jump, call,
+// return, wait or monitor) that never reaches below the address on the operand stack.
+// Nothing is fused across a position that a jump lands on (other than the first), nor when the
+// fused form would leave what the verifier allows (a frame or global access inside its area).
 #pragma once
 
 #include "vm/program.h"

@@ -1,6 +1,6 @@
-// Instruction fusion: the pairs that become one instruction, the pairs that must not (a jump
-// lands between them, a frame access would leave the frame), and jumps, routines and line marks
-// moved with the code. That fused programs compute the same is held by every machine test,
+// Instruction fusion: the pairs that become one instruction, an address and its store that
+// become one store, what must stay (a jump lands between, a frame access would leave the frame,
+// a call stands between), and jumps, routines and line marks moved with the code. That fused programs compute the same is held by every machine test,
 // which runs each program as written and fused (tests/support/vmasm.h).
 #include "tests/support/vmasm.h"
 #include "vm/disasm.h"
@@ -51,6 +51,47 @@ initially main
               "  8\tLOADL16 8\n"
               "  10\tJUMPF @0\n"
               "  12\tRET\n"
+              "globals 4, constants 0\n"
+              "initially main\n");
+}
+
+TEST(Fuse, AnAddressPushedBeforeItsValueBecomesTheStore) {
+    EXPECT_EQ(fusedDump(R"(
+global g 4
+routine main 0 0 8
+LOCAL 8
+LOCAL 8
+LOAD16S
+PUSH 1
+ADD
+CHECK -32768 32767
+STORE16
+GLOBAL g
+PUSH 5
+STORE32
+LOCAL 12
+CALL f
+STORE32
+RET
+routine f 0 1
+PUSH 1
+RETV
+initially main
+)"),
+              "main: params 0, locals 8, results 0\n"
+              "  0\tLOADL16 8\n"
+              "  2\tADDI 1\n"
+              "  4\tCHECK -32768, 32767\n"
+              "  7\tSTOREL16 8\n"
+              "  9\tPUSH 5\n"
+              "  11\tSTOREG 0\n"
+              "  13\tLOCAL 12\n"  // a call between: kept as it is
+              "  15\tCALL f\n"
+              "  17\tSTORE32\n"
+              "  18\tRET\n"
+              "f: params 0, locals 0, results 1\n"
+              "  19\tPUSH 1\n"
+              "  21\tRETV\n"
               "globals 4, constants 0\n"
               "initially main\n");
 }

@@ -70,6 +70,8 @@ bool straight(Op op) {
 Program fuseInstructions(const Program& program, const Verified& verified) {
     const std::vector<std::int32_t>& code = program.code;
     auto size = static_cast<std::int32_t>(code.size());
+    // The verifier looks only at code a routine can reach: elsewhere a label may be anything.
+    auto inCode = [&](std::int32_t k) { return k >= 0 && k <= size; };
     std::vector<bool> target(code.size() + 1, false);
     std::vector<std::int32_t> routineAt(code.size() + 1, -1);  // the routine an entry starts
     for (std::size_t r = 0; r < program.routines.size(); ++r) {
@@ -79,7 +81,7 @@ Program fuseInstructions(const Program& program, const Verified& verified) {
     for (std::int32_t pos = 0; pos < size; pos += instructionWords(static_cast<Op>(code[static_cast<std::size_t>(pos)]))) {
         const OpInfo& info = opInfo(static_cast<Op>(code[static_cast<std::size_t>(pos)]));
         for (int i = 0; i < info.operandCount; ++i)
-            if (info.operands[static_cast<std::size_t>(i)] == Operand::Label)
+            if (info.operands[static_cast<std::size_t>(i)] == Operand::Label && inCode(code[static_cast<std::size_t>(pos + 1 + i)]))
                 target[static_cast<std::size_t>(code[static_cast<std::size_t>(pos + 1 + i)])] = true;
     }
 
@@ -161,7 +163,8 @@ Program fuseInstructions(const Program& program, const Verified& verified) {
     for (std::size_t i = 1; i < moved.size(); ++i)
         if (moved[i] == -1) moved[i] = moved[i - 1];
 
-    for (std::size_t word : labelWords) out.code[word] = moved[static_cast<std::size_t>(out.code[word])];
+    for (std::size_t word : labelWords)
+        if (inCode(out.code[word])) out.code[word] = moved[static_cast<std::size_t>(out.code[word])];
     for (Routine& r : out.routines) r.entry = moved[static_cast<std::size_t>(r.entry)];
     for (LineMark& m : out.lines) m.position = moved[static_cast<std::size_t>(m.position)];
     return out;

@@ -3,6 +3,7 @@
 
 #include "platform/dos/names.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -17,7 +18,10 @@ std::optional<LibraryError> ioError(const std::string& name, const char* reason)
     return LibraryError{Fault::io, "I/O error on file " + (name.empty() ? "(null)" : name) + ": " + reason};
 }
 
+// A width is a signedint: at most 32767 (a wider word, which no compiled program passes, is
+// taken as that).
 void putNumber(std::FILE* out, long long value, std::int32_t width) {
+    width = std::min(width, std::int32_t{32767});
     std::string digits = std::to_string(value);
     for (std::int32_t i = static_cast<std::int32_t>(digits.size()); i < width; ++i) std::fputc(' ', out);
     std::fputs(digits.c_str(), out);

@@ -116,4 +116,14 @@ initially main
     EXPECT_EQ(fusedDump(unchanged), vm::disassemble(vmtest::assemble(unchanged)));
 }
 
+TEST(Fuse, UnreachableCodeMayHoldAnyLabel) {
+    // The verifier does not look at code no path reaches: its jump may name any position.
+    vm::Program p = vmtest::assemble("routine main 0 0\nRET\nJUMP somewhere\nsomewhere:\nRET\ninitially main\n");
+    p.code[2] = 99999;
+    vm::Verified v = vm::verifyProgram(p);
+    ASSERT_EQ(v.error, "");
+    vm::Program f = vm::fuseInstructions(p, v);
+    EXPECT_EQ(f.code, p.code);
+}
+
 }  // namespace

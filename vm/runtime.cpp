@@ -75,8 +75,12 @@ std::optional<LibraryError> Runtime::fileOf(std::int32_t number, OpenFile*& file
     return std::nullopt;
 }
 
-std::optional<LibraryError> Runtime::call(LibraryId id, Memory& m, const std::int32_t* args,
+std::optional<LibraryError> Runtime::call(LibraryId id, Memory& m, const std::int32_t* argumentWords,
                                           std::int32_t& result) {
+    // The argument words lie on the operand stack, inside the memory that the routine writes:
+    // they are read once, before anything is written.
+    std::array<std::int32_t, maxArgumentWords()> args{};
+    std::copy_n(argumentWords, libraryRoutine(id).argumentWords, args.begin());
     // The parameters' views: each checked against the memory before it is used.
     auto text = [&](int word, Text& t) {
         t = {nullptr, args[word + 1]};

@@ -148,6 +148,30 @@ TEST(Library, Conversions) {
     });
 }
 
+TEST(Library, ArgumentsAreReadBeforeTheRoutineWrites) {
+    // intToText's text is the operand stack that holds its own arguments: the length still goes
+    // where its argument said (the stack), not to where the overwritten word would point (g).
+    vmtest::RunOutput r = vmtest::run(R"(
+global g 4
+routine main 0 0 8
+PUSH 7
+STOREG16 g
+PUSH 123
+PUSH 10
+LOCAL 16
+PUSH 20
+LOCAL 16
+ADDI 16
+CALLX intToText
+LOADG16 g
+PUSH 1
+CALLX putInt
+RET
+initially main
+)");
+    EXPECT_EQ(r.out, "7");
+}
+
 TEST(Library, RandomNumbers) {
     runCases({
         {"the sequence of seed 1", "CALLX nextRandom\n" + printTop + "CALLX nextRandom\n" + printTop +

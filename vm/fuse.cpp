@@ -15,7 +15,8 @@ namespace {
 
 struct Instruction {
     Op op;
-    std::int32_t operand;  // the first operand (0 when none)
+    std::int32_t operand = 0;  // the first operand (0 when none)
+    std::int32_t second = 0;   // the second operand (0 when none)
 };
 
 // The comparison whose jump is taken exactly when `op` gives 1, and the one for 0.
@@ -49,6 +50,11 @@ std::optional<Instruction> fused(Instruction a, Instruction b, std::int32_t fram
         if (a.op == Op::NOT) return Instruction{b.op == Op::JUMPT ? Op::JUMPF : Op::JUMPT, b.operand};
         if (auto j = jumpOf(a.op, b.op == Op::JUMPT)) return Instruction{*j, b.operand};
     }
+    static constexpr std::pair<Op, Op> withConstant[] = {{Op::JEQ, Op::JEQI}, {Op::JNE, Op::JNEI}, {Op::JLT, Op::JLTI},
+                                                         {Op::JLE, Op::JLEI}, {Op::JGT, Op::JGTI}, {Op::JGE, Op::JGEI}};
+    if (a.op == Op::PUSH)
+        for (auto [j, ji] : withConstant)
+            if (b.op == j) return Instruction{ji, a.operand, b.operand};
     return std::nullopt;
 }
 
@@ -57,7 +63,7 @@ std::optional<Instruction> fused(Instruction a, Instruction b, std::int32_t fram
 // operand stack below it is the same whether the address is there or not).
 bool straight(Op op) {
     const OpInfo& info = opInfo(op);
-    if (info.operands[0] == Operand::Label || info.pops < 0) return false;
+    if (labelOperand(op) >= 0 || info.pops < 0) return false;
     switch (op) {
     case Op::RET: case Op::RETV: case Op::CASEFAIL: case Op::NORETURN: case Op::ENTER: case Op::LEAVE:
     case Op::WAIT: case Op::WAITP: case Op::SIGNAL: case Op::EMPTY: case Op::BUSY: return false;
@@ -67,7 +73,10 @@ bool straight(Op op) {
 
 }  // namespace
 
-Program fuseInstructions(const Program& program, const Verified& verified) {
+namespace {
+
+// One pass: each pair (and address and store) fused once.
+Program fuseOnce(const Program& program, const Verified& verified) {
     const std::vector<std::int32_t>& code = program.code;
     auto size = static_cast<std::int32_t>(code.size());
     // The verifier looks only at code a routine can reach: elsewhere a label may be anything.
@@ -98,9 +107,19 @@ Program fuseInstructions(const Program& program, const Verified& verified) {
             out.code.push_back(code[static_cast<std::size_t>(pos + 1 + i)]);
         }
     };
+    auto emit = [&](const Instruction& f) {
+        out.code.push_back(static_cast<std::int32_t>(f.op));
+        const std::int32_t words[] = {f.operand, f.second};
+        for (int i = 0; i < opInfo(f.op).operandCount; ++i) {
+            if (i == labelOperand(f.op)) labelWords.push_back(out.code.size());
+            out.code.push_back(words[i]);
+        }
+    };
     auto at = [&](std::int32_t pos) {
         auto op = static_cast<Op>(code[static_cast<std::size_t>(pos)]);
-        return Instruction{op, opInfo(op).operandCount > 0 ? code[static_cast<std::size_t>(pos + 1)] : 0};
+        int n = opInfo(op).operandCount;
+        return Instruction{op, n > 0 ? code[static_cast<std::size_t>(pos + 1)] : 0,
+                           n > 1 ? code[static_cast<std::size_t>(pos + 2)] : 0};
     };
     // The store that takes the place of an address and its store: position -> fused store.
     std::vector<std::optional<Instruction>> storeAt(code.size() + 1);
@@ -129,8 +148,7 @@ Program fuseInstructions(const Program& program, const Verified& verified) {
         moved[static_cast<std::size_t>(pos)] = static_cast<std::int32_t>(out.code.size());
         std::int32_t next = pos + instructionWords(at(pos).op);
         if (storeAt[static_cast<std::size_t>(pos)]) {
-            out.code.push_back(static_cast<std::int32_t>(storeAt[static_cast<std::size_t>(pos)]->op));
-            out.code.push_back(storeAt[static_cast<std::size_t>(pos)]->operand);
+            emit(*storeAt[static_cast<std::size_t>(pos)]);
             pos = next;
             continue;
         }
@@ -153,9 +171,7 @@ Program fuseInstructions(const Program& program, const Verified& verified) {
             continue;
         }
         moved[static_cast<std::size_t>(next)] = static_cast<std::int32_t>(out.code.size());
-        out.code.push_back(static_cast<std::int32_t>(f->op));
-        if (opInfo(f->op).operands[0] == Operand::Label) labelWords.push_back(out.code.size());
-        out.code.push_back(f->operand);
+        emit(*f);
         pos = next + instructionWords(at(next).op);
     }
     moved[code.size()] = static_cast<std::int32_t>(out.code.size());
@@ -168,6 +184,14 @@ Program fuseInstructions(const Program& program, const Verified& verified) {
     for (Routine& r : out.routines) r.entry = moved[static_cast<std::size_t>(r.entry)];
     for (LineMark& m : out.lines) m.position = moved[static_cast<std::size_t>(m.position)];
     return out;
+}
+
+}  // namespace
+
+// A second pass fuses what the first made of three (PUSH n; LT; JUMPT L -> PUSH n; JLT L ->
+// JLTI n, L).
+Program fuseInstructions(const Program& program, const Verified& verified) {
+    return fuseOnce(fuseOnce(program, verified), verified);
 }
 
 }  // namespace vm

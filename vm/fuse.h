@@ -8,6 +8,7 @@
 //   EQ, NE, LT, LE, GT or GE; JUMPT L  -> JEQ, JNE, JLT, JLE, JGT or JGE L
 //   the same; JUMPF L   -> the jump of the opposite comparison
 //   NOT; JUMPF L        -> JUMPT L          NOT; JUMPT L      -> JUMPF L
+//   PUSH n; JEQ .. JGE L -> JEQI .. JGEI n, L (also from PUSH n, a comparison and a jump)
 //   LOCAL k; S; STORE16 -> S; STOREL16 k    LOCAL k; S; STORE32 -> S; STOREL k
 //   GLOBAL k; S; STORE16 -> S; STOREG16 k   GLOBAL k; S; STORE32 -> S; STOREG k
 // where S, the value stored, is a straight stretch of at most 64 instructions (no jump, call,

@@ -55,6 +55,30 @@ initially main
               "initially main\n");
 }
 
+TEST(Fuse, AConstantComparedAndAJumpBecomeOne) {
+    EXPECT_EQ(fusedDump(R"(
+routine main 0 0 4
+top:
+LOADL 8
+PUSH 10
+LE
+JUMPT top
+LOADL 8
+PUSH 3
+JNE top
+RET
+initially main
+)"),
+              "main: params 0, locals 4, results 0\n"
+              "  0\tLOADL 8\n"
+              "  2\tJLEI 10, @0\n"
+              "  5\tLOADL 8\n"
+              "  7\tJNEI 3, @0\n"
+              "  10\tRET\n"
+              "globals 0, constants 0\n"
+              "initially main\n");
+}
+
 TEST(Fuse, AnAddressPushedBeforeItsValueBecomesTheStore) {
     EXPECT_EQ(fusedDump(R"(
 global g 4

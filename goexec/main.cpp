@@ -1,11 +1,13 @@
 // goexec: the launcher of Halvern programs.
 //   goexec [=N] program [arguments]
-// loads the program file (a DOS name or a host path), verifies it and runs it: its output on
+// loads the program file (a DOS name or a host path), verifies it and runs it (with its
+// instruction pairs fused, vm/fuse.h): its output on
 // standard output, its input from standard input, run-time errors and the process table on
 // standard error. N is the memory requirement in bytes of each process that names none, and of
 // the initially parts (3000 when not given). Status 0 after a normal end; 1 after a run-time
 // error, a damaged or foreign file, or Ctrl-C (which writes the process table first).
 #include "platform/dos/names.h"
+#include "vm/fuse.h"
 #include "vm/machine.h"
 #include "vm/program.h"
 #include "vm/verify.h"
@@ -65,6 +67,10 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &action, nullptr);
     options.interrupted = &interruptRequested;
 
-    vm::Machine machine(loaded.program, verified, options);
+    // The fused program runs when it verifies too (it always should), with the memory figures
+    // of the program as written.
+    vm::Program fused = vm::fuseInstructions(loaded.program, verified);
+    const vm::Program& program = vm::verifyProgram(fused).error.empty() ? fused : loaded.program;
+    vm::Machine machine(program, verified, options);
     return machine.exitStatus(machine.run());
 }

@@ -107,12 +107,13 @@ void Builder::emitWords(Op op, int count, const std::int32_t* operands) {
 void Builder::emit(Op op) { emitWords(op, 0, nullptr); }
 
 void Builder::emit(Op op, std::int32_t a) {
-    if (opInfo(op).operands[0] == Operand::Label)
+    if (labelOperand(op) >= 0)
         throw std::logic_error("Builder::emit: a jump takes a Label");
     emitWords(op, 1, &a);
 }
 
 void Builder::emit(Op op, std::int32_t a, std::int32_t b) {
+    if (labelOperand(op) >= 0) throw std::logic_error("Builder::emit: a jump takes a Label");
     std::int32_t w[] = {a, b};
     emitWords(op, 2, w);
 }
@@ -130,6 +131,17 @@ void Builder::emit(Op op, Label target) {
         throw std::logic_error("Builder::emit: not a label of this builder");
     std::int32_t zero = 0;
     emitWords(op, 1, &zero);
+    fixups_.push_back(Fixup{position() - 1, target.id});
+}
+
+void Builder::emit(Op op, std::int32_t k, Label target) {
+    if (labelOperand(op) != 1 || opInfo(op).operandCount != 2)
+        throw std::logic_error("Builder::emit: " + std::string(opInfo(op).name) +
+                               " takes no value and label");
+    if (target.id < 0 || target.id >= static_cast<int>(labelPositions_.size()))
+        throw std::logic_error("Builder::emit: not a label of this builder");
+    std::int32_t w[] = {k, 0};
+    emitWords(op, 2, w);
     fixups_.push_back(Fixup{position() - 1, target.id});
 }
 

@@ -57,7 +57,8 @@ public:
     void emit(Op op, std::int32_t a);
     void emit(Op op, std::int32_t a, std::int32_t b);
     void emit(Op op, std::int32_t a, std::int32_t b, std::int32_t c);
-    void emit(Op op, Label target);  // JUMP, JUMPF, JUMPT
+    void emit(Op op, Label target);                 // JUMP, JUMPF, JUMPT, JEQ .. JGE
+    void emit(Op op, std::int32_t k, Label target);  // JEQI .. JGEI
     std::int32_t position() const { return static_cast<std::int32_t>(program_.code.size()); }
 
     // The finished program: every label resolved. The builder gives it away and is done.

@@ -123,6 +123,13 @@ constexpr const LibraryRoutine& libraryRoutine(LibraryId id) {
     return libraryTable[static_cast<int>(id)];
 }
 
+// The most words any routine's arguments take.
+constexpr int maxArgumentWords() {
+    int most = 0;
+    for (const LibraryRoutine& r : libraryTable) most = r.argumentWords > most ? r.argumentWords : most;
+    return most;
+}
+
 // The include files whose routines depend on the machine (the BIOS, the screen, sound, windows):
 // none of them is in the library yet.
 inline constexpr std::array<std::string_view, 8> machineDependentIncludes = {

@@ -65,7 +65,6 @@ enum class Operand : std::uint8_t {
     X(STORE32, None, None, None, 2, 0, "a v -> : v to a")                                        \
     X(LOADL, Local, None, None, 0, 1, "-> v: 32 bits at frame byte k")                           \
     X(STOREL, Local, None, None, 1, 0, "v -> : v to frame byte k (32 bits)")                     \
-    X(INCL, Local, Value, None, 0, 0, "frame word at k := itself + n (overflow checked)")       \
     X(LOADL16, Local, None, None, 0, 1, "-> v: signed 16 bits at frame byte k")                  \
     X(STOREL16, Local, None, None, 1, 0, "v -> : low 16 bits of v to frame byte k")              \
     X(LOADG16, Global, None, None, 0, 1, "-> v: signed 16 bits at global byte k")                \
@@ -108,18 +107,11 @@ enum class Operand : std::uint8_t {
     X(INDEX, Value, Value, Size, 2, 1, "a i -> a+(i-lo)*n: subscript out of range unless lo<=i<=hi") \
     X(INDEXU, Value, Size, None, 2, 1, "a i -> a+(i-lo)*n, unchecked")                           \
     X(CASEFAIL, None, None, None, 0, 0, "the case value has no label")                           \
-    X(NORETURN, None, None, None, 0, 0, "the function reached its end without return (e)")       \
     X(ASSERT, None, None, None, 1, 0, "f -> : assertion failed when f is 0")                     \
     /* control */                                                                                \
     X(JUMP, Label, None, None, 0, 0, "go to L")                                                  \
     X(JUMPF, Label, None, None, 1, 0, "f -> : go to L when f is 0")                              \
     X(JUMPT, Label, None, None, 1, 0, "f -> : go to L when f is not 0")                          \
-    X(JEQ, Label, None, None, 2, 0, "a b -> : go to L when a = b")                               \
-    X(JNE, Label, None, None, 2, 0, "a b -> : go to L when a <> b")                              \
-    X(JLT, Label, None, None, 2, 0, "a b -> : go to L when a < b")                               \
-    X(JLE, Label, None, None, 2, 0, "a b -> : go to L when a <= b")                              \
-    X(JGT, Label, None, None, 2, 0, "a b -> : go to L when a > b")                               \
-    X(JGE, Label, None, None, 2, 0, "a b -> : go to L when a >= b")                              \
     X(CALL, Routine, None, None, -1, -1, "args -> [result]: call routine r")                     \
     X(CALLX, External, None, None, -1, -1, "args -> [result]: call library routine e")           \
     X(RET, None, None, None, 0, 0, "return from a procedure (the operand stack is dropped)")     \
@@ -135,7 +127,23 @@ enum class Operand : std::uint8_t {
     X(WAITP, None, None, None, 2, 0, "c p -> : wait on the priority condition at c")             \
     X(SIGNAL, None, None, None, 1, 0, "c -> : wake the first waiter of c, hand it the monitor")   \
     X(EMPTY, None, None, None, 1, 1, "c -> f: nobody waits on c")                                \
-    X(BUSY, None, None, None, 1, 0, "n -> : spend n ticks of the virtual clock")
+    X(BUSY, None, None, None, 1, 0, "n -> : spend n ticks of the virtual clock")                 \
+    /* added since the first version of the table, after it, so that no number changes: */       \
+    /* a frame word incremented in place, the end of a function, compare-and-jump */              \
+    X(INCL, Local, Value, None, 0, 0, "frame word at k := itself + n (overflow checked)")        \
+    X(NORETURN, None, None, None, 0, 0, "the function reached its end without return (e)")       \
+    X(JEQ, Label, None, None, 2, 0, "a b -> : go to L when a = b")                               \
+    X(JNE, Label, None, None, 2, 0, "a b -> : go to L when a <> b")                              \
+    X(JLT, Label, None, None, 2, 0, "a b -> : go to L when a < b")                               \
+    X(JLE, Label, None, None, 2, 0, "a b -> : go to L when a <= b")                              \
+    X(JGT, Label, None, None, 2, 0, "a b -> : go to L when a > b")                               \
+    X(JGE, Label, None, None, 2, 0, "a b -> : go to L when a >= b")                              \
+    X(JEQI, Value, Label, None, 1, 0, "a -> : go to L when a = k")                               \
+    X(JNEI, Value, Label, None, 1, 0, "a -> : go to L when a <> k")                              \
+    X(JLTI, Value, Label, None, 1, 0, "a -> : go to L when a < k")                               \
+    X(JLEI, Value, Label, None, 1, 0, "a -> : go to L when a <= k")                              \
+    X(JGTI, Value, Label, None, 1, 0, "a -> : go to L when a > k")                               \
+    X(JGEI, Value, Label, None, 1, 0, "a -> : go to L when a >= k")
 
 enum class Op : std::uint8_t {
 #define HV_VM_ENUM(name, a, b, c, pops, pushes, effect) name,
@@ -168,6 +176,13 @@ inline constexpr int opCount = static_cast<int>(std::size(opTable));
 
 constexpr const OpInfo& opInfo(Op op) { return opTable[static_cast<int>(op)]; }
 
+// Which operand of an instruction is its jump's label: -1 for an instruction that does not jump.
+constexpr int labelOperand(Op op) {
+    for (int i = 0; i < opInfo(op).operandCount; ++i)
+        if (opInfo(op).operands[static_cast<std::size_t>(i)] == Operand::Label) return i;
+    return -1;
+}
+
 // The words an instruction takes, its opcode included.
 constexpr int instructionWords(Op op) { return 1 + opInfo(op).operandCount; }
 
@@ -177,5 +192,7 @@ constexpr std::int32_t localBase(std::int32_t paramWords) { return paramWords * 
 
 static_assert(opCount < 256, "an opcode fits a byte");
 static_assert(opInfo(Op::BUSY).name == "BUSY", "the enum and the table follow one list");
+static_assert(static_cast<int>(Op::BUSY) == 68,
+              "the numbers of the program file's first version stay: new rows go at the end");
 
 }  // namespace vm

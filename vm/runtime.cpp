@@ -3,6 +3,7 @@
 
 #include "platform/dos/names.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -17,7 +18,10 @@ std::optional<LibraryError> ioError(const std::string& name, const char* reason)
     return LibraryError{Fault::io, "I/O error on file " + (name.empty() ? "(null)" : name) + ": " + reason};
 }
 
+// A width is a signedint: at most 32767 (a wider word, which no compiled program passes, is
+// taken as that).
 void putNumber(std::FILE* out, long long value, std::int32_t width) {
+    width = std::min(width, std::int32_t{32767});
     std::string digits = std::to_string(value);
     for (std::int32_t i = static_cast<std::int32_t>(digits.size()); i < width; ++i) std::fputc(' ', out);
     std::fputs(digits.c_str(), out);
@@ -71,8 +75,12 @@ std::optional<LibraryError> Runtime::fileOf(std::int32_t number, OpenFile*& file
     return std::nullopt;
 }
 
-std::optional<LibraryError> Runtime::call(LibraryId id, Memory& m, const std::int32_t* args,
+std::optional<LibraryError> Runtime::call(LibraryId id, Memory& m, const std::int32_t* argumentWords,
                                           std::int32_t& result) {
+    // The argument words lie on the operand stack, inside the memory that the routine writes:
+    // they are read once, before anything is written.
+    std::array<std::int32_t, maxArgumentWords()> args{};
+    std::copy_n(argumentWords, libraryRoutine(id).argumentWords, args.begin());
     // The parameters' views: each checked against the memory before it is used.
     auto text = [&](int word, Text& t) {
         t = {nullptr, args[word + 1]};

@@ -93,6 +93,10 @@ Program assembleText(const std::string& text) {
                 b.emit(static_cast<Op>(op), find(labels, w[1]));
                 continue;
             }
+            if (info.operandCount == 2 && info.operands[1] == Operand::Label) {
+                b.emit(static_cast<Op>(op), static_cast<std::int32_t>(std::stoll(w[1], nullptr, 0)), find(labels, w[2]));
+                continue;
+            }
             std::int32_t v[3] = {0, 0, 0};
             for (int i = 0; i < info.operandCount; ++i) {
                 const std::string& s = w[static_cast<std::size_t>(i + 1)];

@@ -187,8 +187,9 @@ private:
             case Op::NORETURN: break;
             default:
                 // A jump goes to its label; any other jump also on to the next instruction.
-                if (info.operands[0] == Operand::Label)
-                    if (std::string e = reach(k, d, pos); !e.empty()) return e;
+                if (int l = labelOperand(op); l >= 0)
+                    if (std::string e = reach(p_.code[static_cast<std::size_t>(pos + 1 + l)], d, pos); !e.empty())
+                        return e;
                 if (op != Op::JUMP)
                     if (std::string e = reach(next, d, pos); !e.empty()) return e;
             }

@@ -1,13 +1,17 @@
--- The primes up to N by the sieve of Eratosthenes: their count.
+-- N rounds of the sieve of Eratosthenes up to 30000: the count of primes of the last round.
 local N = tonumber(arg[1])
+local L = 30000
 local comp = {}
-for i = 2, N do comp[i] = false end
 local count = 0
-for i = 2, N do
-  if not comp[i] then
-    count = count + 1
-    if i <= N // i then
-      for j = i * i, N, i do comp[j] = true end
+for r = 1, N do
+  for i = 2, L do comp[i] = false end
+  count = 0
+  for i = 2, L do
+    if not comp[i] then
+      count = count + 1
+      if i <= L // i then
+        for j = i * i, L, i do comp[j] = true end
+      end
     end
   end
 end

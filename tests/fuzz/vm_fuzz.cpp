@@ -2,11 +2,12 @@
 // the form of the rest: odd, the bytes of a program file as they are; even, code words (four
 // bytes each, at most 512) that make the body of a program which has every kind of thing for
 // operands to name (globals, constants, routines, a monitor, a process, library routines).
-// A file that loads and verifies runs on both loops for a bounded number of steps, with a small
-// heap; the loops must end the same way. Nothing may crash or touch memory outside the machine
+// A file that loads and verifies runs as written on the plain loop and fused on the threaded
+// loop for a bounded number of steps, with a small heap; the two must end the same way. Nothing may crash or touch memory outside the machine
 // (AddressSanitizer sees to that).
 #include "tests/fuzz/fuzz_common.h"
 #include "vm/builder.h"
+#include "vm/fuse.h"
 #include "vm/machine.h"
 #include "vm/program.h"
 #include "vm/verify.h"
@@ -80,11 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     vm::Verified verified = vm::verifyProgram(program);
     if (!verified.error.empty() || mentionsPause(program)) return 0;
+    // As goexec runs it: fused, on the threaded loop; against the program as written, plain.
+    vm::Program fused = vm::fuseInstructions(program, verified);
+    if (!vm::verifyProgram(fused).error.empty()) {
+        std::fprintf(stderr, "the fused program does not verify\n");
+        std::abort();
+    }
     static std::FILE* sink = std::fopen("/dev/null", "r+");
     vm::RunEnd plain = runOn(program, verified, false, sink);
-    vm::RunEnd fast = runOn(program, verified, true, sink);
+    vm::RunEnd fast = runOn(fused, verified, true, sink);
     if (plain != fast) {
-        std::fprintf(stderr, "the plain and threaded loops end differently\n");
+        std::fprintf(stderr, "the plain run and the fused, threaded run end differently\n");
         std::abort();
     }
     return 0;

@@ -3,6 +3,7 @@
 // returns what it wrote.
 #pragma once
 
+#include "vm/fuse.h"
 #include "vm/machine.h"
 #include "vm/textasm.h"
 #include "vm/verify.h"
@@ -43,10 +44,10 @@ private:
     std::FILE* file_;
 };
 
-inline RunOutput runOnce(const vm::Program& program, const std::string& input, bool fast,
-                         vm::RunOptions options) {
-    vm::Verified verified = vm::verifyProgram(program);
-    if (!verified.error.empty()) throw std::runtime_error("does not verify: " + verified.error);
+// One run on one loop; `verified` is the program's verification (or that of the program it was
+// fused from).
+inline RunOutput runOnce(const vm::Program& program, const vm::Verified& verified, const std::string& input,
+                         bool fast, vm::RunOptions options) {
     std::string inputCopy = input;
     std::FILE* in = inputCopy.empty() ? std::fopen("/dev/null", "rb")
                                       : fmemopen(inputCopy.data(), inputCopy.size(), "rb");
@@ -66,14 +67,19 @@ inline RunOutput runOnce(const vm::Program& program, const std::string& input, b
     return result;
 }
 
-// Runs on both loops; a difference between them is a test failure.
+// Runs the program as written on the plain loop, and fused (vm/fuse.h) on the threaded loop,
+// as goexec runs it; a difference between the two is a test failure.
 inline RunOutput run(const vm::Program& program, const std::string& input = "",
                      vm::RunOptions options = {}) {
-    RunOutput plain = runOnce(program, input, false, options);
-    RunOutput fast = runOnce(program, input, true, options);
-    EXPECT_EQ(plain.out, fast.out) << "the two loops disagree";
-    EXPECT_EQ(plain.err, fast.err) << "the two loops disagree";
-    EXPECT_EQ(plain.end, fast.end) << "the two loops disagree";
+    vm::Verified verified = vm::verifyProgram(program);
+    if (!verified.error.empty()) throw std::runtime_error("does not verify: " + verified.error);
+    vm::Program fused = vm::fuseInstructions(program, verified);
+    EXPECT_EQ(vm::verifyProgram(fused).error, "") << "the fused program does not verify";
+    RunOutput plain = runOnce(program, verified, input, false, options);
+    RunOutput fast = runOnce(fused, verified, input, true, options);
+    EXPECT_EQ(plain.out, fast.out) << "the plain and the fused, threaded runs disagree";
+    EXPECT_EQ(plain.err, fast.err) << "the plain and the fused, threaded runs disagree";
+    EXPECT_EQ(plain.end, fast.end) << "the plain and the fused, threaded runs disagree";
     return fast;
 }
 

@@ -67,20 +67,28 @@ TEST(Arithmetic, ValuesAtTheLimitsOfEachType) {
 }
 
 TEST(Arithmetic, CompareAndJumpAgreesWithCompareThenJump) {
-    const std::pair<const char*, const char*> relations[] = {
-        {"JEQ", "EQ"}, {"JNE", "NE"}, {"JLT", "LT"}, {"JLE", "LE"}, {"JGT", "GT"}, {"JGE", "GE"}};
+    struct Relation {
+        const char* fused;
+        const char* withConstant;
+        const char* compare;
+    };
+    const Relation relations[] = {{"JEQ", "JEQI", "EQ"}, {"JNE", "JNEI", "NE"}, {"JLT", "JLTI", "LT"},
+                                  {"JLE", "JLEI", "LE"}, {"JGT", "JGTI", "GT"}, {"JGE", "JGEI", "GE"}};
     const int values[] = {-2147483647 - 1, -1, 0, 1, 65535};
-    for (auto [fused, compare] : relations)
+    for (const Relation& r : relations)
         for (int a : values)
             for (int b : values) {
+                // Prints 1 when the jump is taken, else 0.
                 auto program = [&](const std::string& test) {
-                    return "routine main 0 0\nPUSH " + std::to_string(a) + "\nPUSH " + std::to_string(b) +
-                           "\n" + test + " yes\nPUSH 48\nCALLX putChar\nRET\nyes:\nPUSH 49\nCALLX putChar\nRET\n"
+                    return "routine main 0 0\nPUSH " + std::to_string(a) + "\n" + test +
+                           " yes\nPUSH 48\nCALLX putChar\nRET\nyes:\nPUSH 49\nCALLX putChar\nRET\n"
                            "initially main\n";
                 };
-                EXPECT_EQ(vmtest::run(program(fused)).out,
-                          vmtest::run(program(std::string(compare) + "\nJUMPT")).out)
-                    << fused << " " << a << " " << b;
+                const std::string pushB = "PUSH " + std::to_string(b) + "\n";
+                const std::string expected = vmtest::run(program(pushB + r.compare + "\nJUMPT")).out;
+                EXPECT_EQ(vmtest::run(program(pushB + r.fused)).out, expected) << r.fused << " " << a << " " << b;
+                EXPECT_EQ(vmtest::run(program(std::string(r.withConstant) + " " + std::to_string(b))).out, expected)
+                    << r.withConstant << " " << a << " " << b;
             }
 }
 

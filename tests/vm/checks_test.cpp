@@ -98,6 +98,17 @@ ENTER m
 RET
 process a holder
 process b other)", "Line 21 of t.hv: deadlock: every process waits"},
+    {"a condition variable overwritten", R"(
+monitor m
+routine main 0 0 4
+ENTER m
+PUSH 12345
+STOREL 8
+@6
+LOCAL 8
+SIGNAL
+RET
+initially main)", "Line 6 of t.hv: not a condition variable"},
     {"wait outside a monitor", R"(
 routine main 0 0 4
 @5

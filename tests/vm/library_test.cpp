@@ -148,6 +148,30 @@ TEST(Library, Conversions) {
     });
 }
 
+TEST(Library, ArgumentsAreReadBeforeTheRoutineWrites) {
+    // intToText's text is the operand stack that holds its own arguments: the length still goes
+    // where its argument said (the stack), not to where the overwritten word would point (g).
+    vmtest::RunOutput r = vmtest::run(R"(
+global g 4
+routine main 0 0 8
+PUSH 7
+STOREG16 g
+PUSH 123
+PUSH 10
+LOCAL 16
+PUSH 20
+LOCAL 16
+ADDI 16
+CALLX intToText
+LOADG16 g
+PUSH 1
+CALLX putInt
+RET
+initially main
+)");
+    EXPECT_EQ(r.out, "7");
+}
+
 TEST(Library, RandomNumbers) {
     runCases({
         {"the sequence of seed 1", "CALLX nextRandom\n" + printTop + "CALLX nextRandom\n" + printTop +
@@ -164,7 +188,8 @@ TEST(Library, TheClock) {
         body += "GLOBAL buf\nADDI " + std::to_string(2 * field) + "\nLOAD16S\n" + printTop;
     body += "CALLX ticks\n" + printTop + "PUSH 1\nCALLX pause\nPUSH -5\nCALLX pause\n";
     // The time of day is not the same twice: one run, on one loop.
-    vmtest::RunOutput r = vmtest::runOnce(vmtest::assemble(program(body)), "", true, {});
+    vm::Program clock = vmtest::assemble(program(body));
+    vmtest::RunOutput r = vmtest::runOnce(clock, vm::verifyProgram(clock), "", true, {});
     std::smatch m;
     ASSERT_TRUE(std::regex_match(r.out, m, std::regex("(\\d+) (\\d+) (\\d+) (\\d+) (\\d+) "))) << r.out;
     EXPECT_LE(std::stoi(m[1]), 23);

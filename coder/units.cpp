@@ -94,9 +94,8 @@ void Generator::unitInitialisation(Id scopeId) {
     bool work = !scope.body.empty();
     for (Id d : scope.decls) {
         const semantic::Decl& decl = p_.decls[d];
-        if ((decl.kind == DeclKind::variable && (decl.value != semantic::none ||
-                                                 layout_.low(decl.type) > 0 ||
-                                                 layout_.high(decl.type) < 0)) ||
+        if ((decl.kind == DeclKind::variable &&
+             (decl.value != semantic::none || !layout_.startsAtZero(decl.type))) ||
             (decl.kind == DeclKind::constant && !decl.manifest && decl.value != semantic::none))
             work = true;
     }
@@ -242,8 +241,7 @@ void Generator::declarations(Id scopeId, bool inFrame) {
             else
                 home(d);
         }
-        if (inFrame || decl.value != semantic::none || layout_.low(decl.type) > 0 ||
-            layout_.high(decl.type) < 0) {
+        if (inFrame || decl.value != semantic::none || !layout_.startsAtZero(decl.type)) {
             lineMark(decl.file, decl.line);
             initialiseDeclaration(d);
         }
@@ -260,7 +258,7 @@ void Generator::initialiseDeclaration(Id d) {
         if (decl.value != semantic::none)
             place(decl.value);
         else
-            b_.emit(vm::Op::STRING, b_.constant(std::string(static_cast<std::size_t>(bytes), '\0')));
+            b_.emit(vm::Op::STRING, b_.constant(layout_.startBytes(decl.type)));
         b_.emit(vm::Op::COPY, bytes);
         return;
     }

@@ -1,8 +1,8 @@
 // The program's units. Storage: a module's or monitor's variables are global data; a routine's,
 // process's, initially part's or block's variables are frame bytes of the routine that holds
 // them. Order of running, as the machine's tables give it: for each module or monitor, in the
-// order of the program text, first its variables' first values and its asserts, then its
-// nested modules and monitors, then its initially part; then every process in text order.
+// order of the program text, its variables' first values, its asserts and its nested modules
+// and monitors (each completely), then its initially part; then every process in text order.
 // A monitor's exported routines are its entries: each enters the monitor first and leaves it
 // wherever it returns.
 #include <algorithm>
@@ -90,32 +90,47 @@ void Generator::unitInitialisation(Id scopeId) {
     const semantic::Scope& scope = p_.scopes[scopeId];
     const std::string name = scope.decl == semantic::none ? "program" : qualifiedName(scope.decl);
 
-    // Its own variables' first values and its asserts, when there is anything to do.
-    bool work = !scope.body.empty();
-    for (Id d : scope.decls) {
-        const semantic::Decl& decl = p_.decls[d];
-        if ((decl.kind == DeclKind::variable &&
-             (decl.value != semantic::none || !layout_.startsAtZero(decl.type))) ||
-            (decl.kind == DeclKind::constant && !decl.manifest && decl.value != semantic::none))
-            work = true;
-    }
-    if (work) {
-        b_.initially(startRoutine(name + ".data", 0, 0, scopeId));
-        lineMark(scope.file, scope.line);
-        declarations(scopeId, false);
-        statements(scope.body);
-        leaveAndReturn(false);
-        finishRoutine();
-    }
-
-    for (Id d : scope.decls) {
-        const semantic::Decl& decl = p_.decls[d];
+    // Its declarations in the order of the text: its own variables' first values and its
+    // asserts, and between them each nested module or monitor, initialised completely where it
+    // stands. An assert stands before a nested module when it comes before the module's heading
+    // in the same file.
+    std::size_t from = 0, nextAssert = 0;
+    const auto ownPart = [&](std::size_t to, const semantic::Decl* nested) {
+        std::vector<Id> asserts;
+        for (; nextAssert < scope.body.size(); ++nextAssert) {
+            const semantic::Stmt& s = p_.stmts[scope.body[nextAssert]];
+            if (nested != nullptr && (s.file != nested->file || s.line > nested->line)) break;
+            asserts.push_back(scope.body[nextAssert]);
+        }
+        bool work = !asserts.empty();
+        for (std::size_t i = from; i < to; ++i) {
+            const semantic::Decl& decl = p_.decls[scope.decls[i]];
+            if ((decl.kind == DeclKind::variable &&
+                 (decl.value != semantic::none || !layout_.startsAtZero(decl.type))) ||
+                (decl.kind == DeclKind::constant && !decl.manifest && decl.value != semantic::none))
+                work = true;
+        }
+        if (work) {
+            b_.initially(startRoutine(name + ".data", 0, 0, scopeId));
+            lineMark(scope.file, scope.line);
+            declarations(scopeId, false, from, to);
+            statements(asserts);
+            leaveAndReturn(false);
+            finishRoutine();
+        }
+        from = to;
+    };
+    for (std::size_t i = 0; i < scope.decls.size(); ++i) {
+        const semantic::Decl& decl = p_.decls[scope.decls[i]];
         if ((decl.kind == DeclKind::module || decl.kind == DeclKind::monitor) &&
-            decl.unit != semantic::none && !decl.external)
+            decl.unit != semantic::none && !decl.external) {
+            ownPart(i, &decl);
             unitInitialisation(decl.unit);
-        else if (routines_.count(d) != 0)
-            routineBody(d);
+        }
     }
+    ownPart(scope.decls.size(), nullptr);
+    for (Id d : scope.decls)
+        if (routines_.count(d) != 0) routineBody(d);
 
     if (scope.initially != semantic::none) {
         const semantic::Scope& part = p_.scopes[scope.initially];
@@ -225,9 +240,10 @@ Generator::Home Generator::home(Id d) {
 // The stored declarations of a scope get their homes and, in order, their first values. In a
 // frame the routine's bytes start zeroed, but a block entered again must start afresh, so frame
 // variables are always given their first value.
-void Generator::declarations(Id scopeId, bool inFrame) {
+void Generator::declarations(Id scopeId, bool inFrame, std::size_t from, std::size_t to) {
     const semantic::Scope& scope = p_.scopes[scopeId];
-    for (Id d : scope.decls) {
+    for (std::size_t i = from; i < std::min(to, scope.decls.size()); ++i) {
+        const Id d = scope.decls[i];
         const semantic::Decl& decl = p_.decls[d];
         const bool stored = decl.kind == DeclKind::variable ||
                             (decl.kind == DeclKind::constant && !decl.manifest &&

@@ -179,8 +179,7 @@ void Generator::blockStatement(const semantic::Stmt& s) {
     if (s.scope == semantic::none) return;
     const bool outer = checked_;
     checked_ = p_.scopes[s.scope].checked;
-    declarations(s.scope, true);
-    statements(p_.scopes[s.scope].body);
+    blockCode(s.scope);
     checked_ = outer;
 }
 

@@ -96,13 +96,12 @@ void Generator::unitInitialisation(Id scopeId) {
     // in the same file.
     std::size_t from = 0, nextAssert = 0;
     const auto ownPart = [&](std::size_t to, const semantic::Decl* nested) {
-        std::vector<Id> asserts;
-        for (; nextAssert < scope.body.size(); ++nextAssert) {
-            const semantic::Stmt& s = p_.stmts[scope.body[nextAssert]];
+        std::size_t lastAssert = nextAssert;
+        for (; lastAssert < scope.body.size(); ++lastAssert) {
+            const semantic::Stmt& s = p_.stmts[scope.body[lastAssert]];
             if (nested != nullptr && (s.file != nested->file || s.line > nested->line)) break;
-            asserts.push_back(scope.body[nextAssert]);
         }
-        bool work = !asserts.empty();
+        bool work = lastAssert > nextAssert;
         for (std::size_t i = from; i < to; ++i) {
             const semantic::Decl& decl = p_.decls[scope.decls[i]];
             if ((decl.kind == DeclKind::variable &&
@@ -113,8 +112,9 @@ void Generator::unitInitialisation(Id scopeId) {
         if (work) {
             b_.initially(startRoutine(name + ".data", 0, 0, scopeId));
             lineMark(scope.file, scope.line);
-            declarations(scopeId, false, from, to);
-            statements(asserts);
+            for (nextAssert = declarations(scopeId, false, from, to, nextAssert);
+                 nextAssert < lastAssert; ++nextAssert)
+                statement(scope.body[nextAssert]);
             leaveAndReturn(false);
             finishRoutine();
         }
@@ -136,8 +136,7 @@ void Generator::unitInitialisation(Id scopeId) {
         const semantic::Scope& part = p_.scopes[scope.initially];
         b_.initially(startRoutine(name + ".initially", 0, 0, scope.initially));
         lineMark(part.file, part.line);
-        declarations(scope.initially, true);
-        statements(part.body);
+        blockCode(scope.initially);
         leaveAndReturn(false);
         finishRoutine();
     }
@@ -180,8 +179,7 @@ void Generator::routineBody(Id d) {
     if (decl.exported) r_.monitor = monitorOf(decl.scope);
     lineMark(decl.file, decl.line);
     if (r_.monitor >= 0) b_.emit(vm::Op::ENTER, r_.monitor);
-    declarations(decl.unit, true);
-    statements(scope.body);
+    blockCode(decl.unit);
     if (r_.function) {
         // Reaching the end of a function without `return (e)` stops the program. The error
         // names the function's heading: the checked program keeps no line for its end.
@@ -199,8 +197,7 @@ void Generator::processBody(Id d, const std::string& module) {
     const semantic::Scope& scope = p_.scopes[decl.unit];
     const int routine = startRoutine(module + "." + decl.name, 0, 0, decl.unit);
     lineMark(scope.file, scope.line);
-    declarations(decl.unit, true);
-    statements(scope.body);
+    blockCode(decl.unit);
     leaveAndReturn(false);
     finishRoutine();
     b_.process(decl.name, module, routine, static_cast<std::int32_t>(scope.memoryBytes));
@@ -237,14 +234,24 @@ Generator::Home Generator::home(Id d) {
     return h;
 }
 
-// The stored declarations of a scope get their homes and, in order, their first values. In a
-// frame the routine's bytes start zeroed, but a block entered again must start afresh, so frame
-// variables are always given their first value.
-void Generator::declarations(Id scopeId, bool inFrame, std::size_t from, std::size_t to) {
+// The stored declarations decls[from, to) of a scope get their homes and, in order, their first
+// values, with the asserts of the scope's body from `nextAssert` on that stand among them (in the
+// same file, on an earlier line than a declaration) checked where they stand; the index of the
+// first body entry not yet generated is the result. In a frame the routine's bytes start zeroed,
+// but a block entered again must start afresh, so frame variables are always given their first
+// value.
+std::size_t Generator::declarations(Id scopeId, bool inFrame, std::size_t from, std::size_t to,
+                                    std::size_t nextAssert) {
     const semantic::Scope& scope = p_.scopes[scopeId];
     for (std::size_t i = from; i < std::min(to, scope.decls.size()); ++i) {
         const Id d = scope.decls[i];
         const semantic::Decl& decl = p_.decls[d];
+        for (; nextAssert < scope.body.size(); ++nextAssert) {
+            const semantic::Stmt& s = p_.stmts[scope.body[nextAssert]];
+            if (s.kind != semantic::StmtKind::assert || s.file != decl.file || s.line >= decl.line)
+                break;
+            statement(scope.body[nextAssert]);
+        }
         const bool stored = decl.kind == DeclKind::variable ||
                             (decl.kind == DeclKind::constant && !decl.manifest &&
                              decl.value != semantic::none);
@@ -262,6 +269,16 @@ void Generator::declarations(Id scopeId, bool inFrame, std::size_t from, std::si
             initialiseDeclaration(d);
         }
     }
+    return nextAssert;
+}
+
+// A routine's, process's, initially part's or block's declarations, then its statements.
+void Generator::blockCode(Id scopeId) {
+    const semantic::Scope& scope = p_.scopes[scopeId];
+    const std::vector<Id>& body = scope.body;
+    for (std::size_t i = declarations(scopeId, true, 0, scope.decls.size(), 0);
+         i < body.size(); ++i)
+        statement(body[i]);
 }
 
 void Generator::initialiseDeclaration(Id d) {

@@ -78,7 +78,9 @@ private:
     int startRoutine(const std::string& name, std::int32_t paramWords, std::int32_t results,
                      Id scope);
     void finishRoutine();
-    void declarations(Id scope, bool inFrame);
+    std::size_t declarations(Id scope, bool inFrame, std::size_t from, std::size_t to,
+                             std::size_t nextAssert);
+    void blockCode(Id scope);
     void initialiseDeclaration(Id decl);
     Home home(Id decl);
     std::int32_t frameBytes(std::int32_t bytes);

@@ -165,6 +165,28 @@ std::int64_t setBits(const semantic::CheckedProgram& program, const semantic::Ex
     return bits;
 }
 
+std::string Layout::startBytes(Id type) const {
+    const semantic::Type& t = program_.types[type];
+    std::string bytes;
+    if (t.kind == TypeKind::array) {
+        const std::string element = startBytes(t.element);
+        for (std::int32_t i = 0; i < length(type); ++i) bytes += element;
+        return bytes;
+    }
+    if (t.kind == TypeKind::record) {
+        for (const semantic::Field& f : t.fields) bytes += startBytes(f.type);
+        return bytes;
+    }
+    const std::int64_t value = low(type) > 0 || high(type) < 0 ? low(type) : 0;
+    for (std::int32_t i = 0; i < size(type); ++i)
+        bytes.push_back(static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF));
+    return bytes;
+}
+
+bool Layout::startsAtZero(Id type) const {
+    return startBytes(type).find_first_not_of('\0') == std::string::npos;
+}
+
 std::string Layout::constantBytes(Id exprId, Id type) const {
     const semantic::Expr& e = program_.exprs[exprId];
     std::string bytes;

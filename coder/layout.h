@@ -49,6 +49,12 @@ public:
     // The type with its subranges taken off (for a subrange, its base).
     const semantic::Type& resolved(semantic::Id type) const;
 
+    // The first bytes of a variable or collection element of `type` that is given no value:
+    // zero, except that a subrange that does not hold 0 starts at its lower bound, alone or as
+    // an element or field.
+    std::string startBytes(semantic::Id type) const;
+    bool startsAtZero(semantic::Id type) const;
+
     // The bytes of a manifest constant of type `type` (a string literal or an array constant),
     // or a scalar literal `expr` stored as a value of `type`.
     std::string constantBytes(semantic::Id expr, semantic::Id type) const;

@@ -153,6 +153,12 @@ void Generator::newStatement(const semantic::Stmt& s) {
     b_.emit(vm::Op::STOREL, handle);
     b_.emit(vm::Op::LOCAL, handle);
     b_.emit(vm::Op::NEW, std::max<std::int32_t>(layout_.size(collection.type), 1));
+    if (!layout_.startsAtZero(collection.type)) {  // a new element starts like a variable
+        b_.emit(vm::Op::LOADL, handle);
+        b_.emit(vm::Op::DEREF);
+        b_.emit(vm::Op::STRING, b_.constant(layout_.startBytes(collection.type)));
+        b_.emit(vm::Op::COPY, layout_.size(collection.type));
+    }
     place(s.target);
     b_.emit(vm::Op::LOADL, handle);
     store(s.target);
@@ -173,8 +179,7 @@ void Generator::blockStatement(const semantic::Stmt& s) {
     if (s.scope == semantic::none) return;
     const bool outer = checked_;
     checked_ = p_.scopes[s.scope].checked;
-    declarations(s.scope, true);
-    statements(p_.scopes[s.scope].body);
+    blockCode(s.scope);
     checked_ = outer;
 }
 

@@ -1,8 +1,8 @@
 // The program's units. Storage: a module's or monitor's variables are global data; a routine's,
 // process's, initially part's or block's variables are frame bytes of the routine that holds
 // them. Order of running, as the machine's tables give it: for each module or monitor, in the
-// order of the program text, first its variables' first values and its asserts, then its
-// nested modules and monitors, then its initially part; then every process in text order.
+// order of the program text, its variables' first values, its asserts and its nested modules
+// and monitors (each completely), then its initially part; then every process in text order.
 // A monitor's exported routines are its entries: each enters the monitor first and leaves it
 // wherever it returns.
 #include <algorithm>
@@ -93,40 +93,53 @@ void Generator::unitInitialisation(Id scopeId) {
     const semantic::Scope& scope = p_.scopes[scopeId];
     const std::string name = scope.decl == semantic::none ? "program" : qualifiedName(scope.decl);
 
-    // Its own variables' first values and its asserts, when there is anything to do.
-    bool work = !scope.body.empty();
-    for (Id d : scope.decls) {
-        const semantic::Decl& decl = p_.decls[d];
-        if ((decl.kind == DeclKind::variable && (decl.value != semantic::none ||
-                                                 layout_.low(decl.type) > 0 ||
-                                                 layout_.high(decl.type) < 0)) ||
-            (decl.kind == DeclKind::constant && !decl.manifest && decl.value != semantic::none))
-            work = true;
-    }
-    if (work) {
-        b_.initially(startRoutine(name + ".data", 0, 0, scopeId));
-        lineMark(scope.file, scope.line);
-        declarations(scopeId, false);
-        statements(scope.body);
-        leaveAndReturn(false);
-        finishRoutine();
-    }
-
-    for (Id d : scope.decls) {
-        const semantic::Decl& decl = p_.decls[d];
+    // Its declarations in the order of the text: its own variables' first values and its
+    // asserts, and between them each nested module or monitor, initialised completely where it
+    // stands. An assert stands before a nested module when it comes before the module's heading
+    // in the same file.
+    std::size_t from = 0, nextAssert = 0;
+    const auto ownPart = [&](std::size_t to, const semantic::Decl* nested) {
+        std::size_t lastAssert = nextAssert;
+        for (; lastAssert < scope.body.size(); ++lastAssert) {
+            const semantic::Stmt& s = p_.stmts[scope.body[lastAssert]];
+            if (nested != nullptr && (s.file != nested->file || s.line > nested->line)) break;
+        }
+        bool work = lastAssert > nextAssert;
+        for (std::size_t i = from; i < to; ++i) {
+            const semantic::Decl& decl = p_.decls[scope.decls[i]];
+            if ((decl.kind == DeclKind::variable &&
+                 (decl.value != semantic::none || !layout_.startsAtZero(decl.type))) ||
+                (decl.kind == DeclKind::constant && !decl.manifest && decl.value != semantic::none))
+                work = true;
+        }
+        if (work) {
+            b_.initially(startRoutine(name + ".data", 0, 0, scopeId));
+            lineMark(scope.file, scope.line);
+            for (nextAssert = declarations(scopeId, false, from, to, nextAssert);
+                 nextAssert < lastAssert; ++nextAssert)
+                statement(scope.body[nextAssert]);
+            leaveAndReturn(false);
+            finishRoutine();
+        }
+        from = to;
+    };
+    for (std::size_t i = 0; i < scope.decls.size(); ++i) {
+        const semantic::Decl& decl = p_.decls[scope.decls[i]];
         if ((decl.kind == DeclKind::module || decl.kind == DeclKind::monitor) &&
-            decl.unit != semantic::none && !decl.external)
+            decl.unit != semantic::none && !decl.external) {
+            ownPart(i, &decl);
             unitInitialisation(decl.unit);
-        else if (routines_.count(d) != 0)
-            routineBody(d);
+        }
     }
+    ownPart(scope.decls.size(), nullptr);
+    for (Id d : scope.decls)
+        if (routines_.count(d) != 0) routineBody(d);
 
     if (scope.initially != semantic::none) {
         const semantic::Scope& part = p_.scopes[scope.initially];
         b_.initially(startRoutine(name + ".initially", 0, 0, scope.initially));
         lineMark(part.file, part.line);
-        declarations(scope.initially, true);
-        statements(part.body);
+        blockCode(scope.initially);
         leaveAndReturn(false);
         finishRoutine();
     }
@@ -169,8 +182,7 @@ void Generator::routineBody(Id d) {
     if (decl.exported) r_.monitor = monitorOf(decl.scope);
     lineMark(decl.file, decl.line);
     if (r_.monitor >= 0) b_.emit(vm::Op::ENTER, r_.monitor);
-    declarations(decl.unit, true);
-    statements(scope.body);
+    blockCode(decl.unit);
     if (r_.function) {
         // Reaching the end of a function without `return (e)` stops the program. The error
         // names the function's heading: the checked program keeps no line for its end.
@@ -188,8 +200,7 @@ void Generator::processBody(Id d, const std::string& module) {
     const semantic::Scope& scope = p_.scopes[decl.unit];
     const int routine = startRoutine(module + "." + decl.name, 0, 0, decl.unit);
     lineMark(scope.file, scope.line);
-    declarations(decl.unit, true);
-    statements(scope.body);
+    blockCode(decl.unit);
     leaveAndReturn(false);
     finishRoutine();
     b_.process(decl.name, module, routine, static_cast<std::int32_t>(scope.memoryBytes));
@@ -225,13 +236,24 @@ Generator::Home Generator::home(Id d) {
     return h;
 }
 
-// The stored declarations of a scope get their homes and, in order, their first values. In a
-// frame the routine's bytes start zeroed, but a block entered again must start afresh, so frame
-// variables are always given their first value.
-void Generator::declarations(Id scopeId, bool inFrame) {
+// The stored declarations decls[from, to) of a scope get their homes and, in order, their first
+// values, with the asserts of the scope's body from `nextAssert` on that stand among them (in the
+// same file, on an earlier line than a declaration) checked where they stand; the index of the
+// first body entry not yet generated is the result. In a frame the routine's bytes start zeroed,
+// but a block entered again must start afresh, so frame variables are always given their first
+// value.
+std::size_t Generator::declarations(Id scopeId, bool inFrame, std::size_t from, std::size_t to,
+                                    std::size_t nextAssert) {
     const semantic::Scope& scope = p_.scopes[scopeId];
-    for (Id d : scope.decls) {
+    for (std::size_t i = from; i < std::min(to, scope.decls.size()); ++i) {
+        const Id d = scope.decls[i];
         const semantic::Decl& decl = p_.decls[d];
+        for (; nextAssert < scope.body.size(); ++nextAssert) {
+            const semantic::Stmt& s = p_.stmts[scope.body[nextAssert]];
+            if (s.kind != semantic::StmtKind::assert || s.file != decl.file || s.line >= decl.line)
+                break;
+            statement(scope.body[nextAssert]);
+        }
         const bool stored = decl.kind == DeclKind::variable ||
                             (decl.kind == DeclKind::constant && !decl.manifest &&
                              decl.value != semantic::none);
@@ -244,12 +266,21 @@ void Generator::declarations(Id scopeId, bool inFrame) {
             else
                 home(d);
         }
-        if (inFrame || decl.value != semantic::none || layout_.low(decl.type) > 0 ||
-            layout_.high(decl.type) < 0) {
+        if (inFrame || decl.value != semantic::none || !layout_.startsAtZero(decl.type)) {
             lineMark(decl.file, decl.line);
             initialiseDeclaration(d);
         }
     }
+    return nextAssert;
+}
+
+// A routine's, process's, initially part's or block's declarations, then its statements.
+void Generator::blockCode(Id scopeId) {
+    const semantic::Scope& scope = p_.scopes[scopeId];
+    const std::vector<Id>& body = scope.body;
+    for (std::size_t i = declarations(scopeId, true, 0, scope.decls.size(), 0);
+         i < body.size(); ++i)
+        statement(body[i]);
 }
 
 void Generator::initialiseDeclaration(Id d) {
@@ -262,7 +293,7 @@ void Generator::initialiseDeclaration(Id d) {
         if (decl.value != semantic::none)
             place(decl.value);
         else
-            b_.emit(vm::Op::STRING, b_.constant(std::string(static_cast<std::size_t>(bytes), '\0')));
+            b_.emit(vm::Op::STRING, b_.constant(layout_.startBytes(decl.type)));
         b_.emit(vm::Op::COPY, bytes);
         return;
     }

@@ -132,6 +132,14 @@ void Checker::assignOrCall(std::vector<Id>& list) {
             report(12);
             return;
         }
+        // A condition, alone or in an array, is the queue of its waiters: not a value to assign.
+        Id held = prog_.exprs[target.expr].type;
+        while (type(held).kind == TypeKind::array) held = type(held).element;
+        if (type(held).kind == TypeKind::condition ||
+            type(held).kind == TypeKind::priorityCondition) {
+            report(53);
+            return;
+        }
         s.target = target.expr;
         if (v.kind == Operand::Kind::bad) return;
         s.value = convertTo(v, prog_.exprs[target.expr].type, 62, 37);

@@ -2,8 +2,9 @@
 // of docs/language.md marked as a program (a block fenced as halvern), every include file of the
 // library (the IBM PC's and the TI-Pro's), and both demonstration programs. Each goes through the
 // compiler's passes, lexgram and then semantic, with an include directory laid out as the
-// installer lays it out, and must give no message and status 0. The reference's table of
-// messages must quote each message as faultmsg writes it.
+// installer lays it out, and must give no message and status 0. Each example is also built with
+// coder and run with goexec, and must write exactly the block fenced as output that follows it.
+// The reference's table of messages must quote each message as faultmsg writes it.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -41,25 +42,36 @@ std::string slashed(std::string_view dosName) {
 struct Example {
     int line;  // the line of docs/language.md that opens it
     std::string text;
+    std::string output;  // the block fenced as output after it, the next block of the text
+    bool hasOutput = false;
 };
 
-// The blocks that open with a line "```halvern" and close with a line "```".
+// The blocks that open with a line "```halvern" and close with a line "```", each with the
+// block opening with "```output" when that is the next block of the text.
 std::vector<Example> programExamples(const std::string& markdown) {
     std::vector<Example> examples;
     std::istringstream in(markdown);
     std::string line;
-    bool inside = false;
+    enum class Block { none, program, output, other } inside = Block::none, last = Block::none;
     for (int number = 1; std::getline(in, line); ++number) {
-        if (!inside && line == "```halvern") {
-            examples.push_back({number, ""});
-            inside = true;
-        } else if (inside && line == "```") {
-            inside = false;
-        } else if (inside) {
+        if (inside == Block::none && line == "```halvern") {
+            examples.push_back({number, "", "", false});
+            inside = Block::program;
+        } else if (inside == Block::none && line == "```output" && last == Block::program) {
+            examples.back().hasOutput = true;
+            inside = Block::output;
+        } else if (inside == Block::none && line.starts_with("```")) {
+            inside = Block::other;
+        } else if (inside != Block::none && line == "```") {
+            last = inside;
+            inside = Block::none;
+        } else if (inside == Block::program) {
             examples.back().text += line + "\n";
+        } else if (inside == Block::output) {
+            examples.back().output += line + "\n";
         }
     }
-    EXPECT_FALSE(inside) << "an example is not closed";
+    EXPECT_EQ(inside, Block::none) << "an example is not closed";
     return examples;
 }
 
@@ -81,6 +93,16 @@ public:
         space_.write("a.hv", source);
         const std::string report = pass("lexgram", {"a.hv", "a.tok", "a.ids", "-I", "inc/"});
         return report.empty() ? pass("semantic", {"a.tok", "a.ids", "a.chk"}) : report;
+    }
+
+    // What `source` writes when it is checked, built and run (status and standard error added
+    // when they are not 0 and empty).
+    std::string run(const std::string& source) const {
+        const std::string report = check(source);
+        if (!report.empty()) return report;
+        const std::string built = pass("coder", {"a.chk", "a.exe"});
+        if (!built.empty()) return built;
+        return pass("goexec", {"=3000", "a.exe"});
     }
 
     std::vector<std::string> includeNames() const {
@@ -110,6 +132,18 @@ TEST(LanguageReference, EveryProgramExampleChecksClean) {
     for (const Example& e : examples)
         EXPECT_EQ(space.check(e.text), "")
             << "the example at docs/language.md line " << e.line << ":\n" << e.text;
+}
+
+TEST(LanguageReference, EveryProgramExampleWritesWhatTheTextShows) {
+    const std::vector<Example> examples = programExamples(readSource("docs/language.md"));
+    ASSERT_FALSE(examples.empty());
+    const CompileSpace space(install::Machine::ibm);
+    for (const Example& e : examples) {
+        EXPECT_TRUE(e.hasOutput) << "the example at docs/language.md line " << e.line
+                                 << " is not followed by its output";
+        EXPECT_EQ(space.run(e.text), e.output)
+            << "the example at docs/language.md line " << e.line << ":\n" << e.text;
+    }
 }
 
 // Each row "| 42, 43 | text |" of the message table: the text faultmsg writes for each code,

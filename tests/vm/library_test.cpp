@@ -6,7 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -190,13 +190,21 @@ TEST(Library, TheClock) {
     // The time of day is not the same twice: one run, on one loop.
     vm::Program clock = vmtest::assemble(program(body));
     vmtest::RunOutput r = vmtest::runOnce(clock, vm::verifyProgram(clock), "", true, {});
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(r.out, m, std::regex("(\\d+) (\\d+) (\\d+) (\\d+) (\\d+) "))) << r.out;
-    EXPECT_LE(std::stoi(m[1]), 23);
-    EXPECT_LE(std::stoi(m[2]), 59);
-    EXPECT_LE(std::stoi(m[3]), 60);
-    EXPECT_LE(std::stoi(m[4]), 99);
-    EXPECT_LE(std::stol(m[5]), 24L * 3600 * 182 / 10);
+    // Five numbers, each followed by one blank, and nothing else.
+    std::istringstream in(r.out);
+    long v[5] = {};
+    std::string again;
+    for (long& n : v) {
+        ASSERT_TRUE(in >> n) << r.out;
+        ASSERT_GE(n, 0) << r.out;
+        again += std::to_string(n) + " ";
+    }
+    ASSERT_EQ(again, r.out);
+    EXPECT_LE(v[0], 23);
+    EXPECT_LE(v[1], 59);
+    EXPECT_LE(v[2], 60);
+    EXPECT_LE(v[3], 99);
+    EXPECT_LE(v[4], 24L * 3600 * 182 / 10);
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Checks that two builds of the semantic pass give the same output: every program of
-# tests/programs, the demonstration programs and the generated programs that check clean (about
-# 0.5, 1 and 2 MB) go through lexgram once and through the semantic pass of each build, and its
-# messages, status and checked-program file must be byte for byte the same. Run it before and
-# after a change meant only to make the pass faster.
-#   bench/semantic/same-output.sh OLD_BIN NEW_BIN
-#   (each a build's bin folder holding semantic; NEW_BIN also lexgram and lexgram_bench_gen)
+# Checks that two builds of the compiler write the same files: every golden program of
+# tests/programs, both demonstration programs and the generated programs that check clean (about
+# 0.5, 1 and 2 MB) go through lexgram, semantic and coder of each build; semantic's messages and
+# status, the checked-program files, coder's messages and the program files must be byte for byte
+# the same. Run it before and after a change meant only to make the passes faster.
+#   bench/compile/same-output.sh OLD_BIN NEW_BIN
+#   (each a build's bin folder holding lexgram, semantic, coder and lexgram_bench_gen)
 set -euo pipefail
 old=$(cd "${1:?usage: same-output.sh OLD_BIN NEW_BIN}" && pwd)
 new=$(cd "${2:?usage: same-output.sh OLD_BIN NEW_BIN}" && pwd)
 source=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 
 # The include files as the installer lays them out for the IBM PC.
 mkdir "$work/inc"
@@ -30,15 +30,18 @@ compared=0 differ=0
 for hv in "$source"/tests/programs/*.hv "$source"/dist/disk3/hvdemo/*.hv gen*.hv; do
   name=$(basename "$hv" .hv)
   [ "$hv" -ef "$name.hv" ] || cp "$hv" "$name.hv"
-  "$new/lexgram" "$name.hv" "$name.tok" "$name.ids" -I "inc\\" >/dev/null || true
-  [ -e "$name.tok" ] || continue
   for build in old new; do
     bin=${!build}
+    # A program a pass refuses writes no later file; then both builds must refuse it alike.
+    "$bin/lexgram" "$name.hv" "$name.tok" "$name.ids" -I "inc\\" >/dev/null || true
     status=0
     "$bin/semantic" "$name.tok" "$name.ids" "$name.$build.chk" >"$name.$build.sem" || status=$?
-    echo "$status" >>"$name.$build.sem"
+    echo "status $status" >>"$name.$build.sem"
+    if [ -e "$name.$build.chk" ]; then
+      "$bin/coder" "$name.$build.chk" "$name.$build.exe" >"$name.$build.msg" 2>&1 || true
+    fi
   done
-  for kind in sem chk; do
+  for kind in sem chk msg exe; do
     if [ -e "$name.old.$kind" ] || [ -e "$name.new.$kind" ]; then
       if ! cmp -s "$name.old.$kind" "$name.new.$kind"; then
         echo "differs: $name ($kind)"
@@ -48,5 +51,6 @@ for hv in "$source"/tests/programs/*.hv "$source"/dist/disk3/hvdemo/*.hv gen*.hv
   done
   compared=$((compared + 1))
 done
+[ -z "${KEEP:-}" ] || echo "files kept in $work"
 echo "$compared programs compared, $differ files differ"
 [ "$differ" -eq 0 ]

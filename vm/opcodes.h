@@ -143,7 +143,12 @@ enum class Operand : std::uint8_t {
     X(JLTI, Value, Label, None, 1, 0, "a -> : go to L when a < k")                               \
     X(JLEI, Value, Label, None, 1, 0, "a -> : go to L when a <= k")                              \
     X(JGTI, Value, Label, None, 1, 0, "a -> : go to L when a > k")                               \
-    X(JGEI, Value, Label, None, 1, 0, "a -> : go to L when a >= k")
+    X(JGEI, Value, Label, None, 1, 0, "a -> : go to L when a >= k")                              \
+    /* what vm/fuse makes of a signedint frame variable's reads and stores; "checked": */       \
+    /* value out of range unless -32768 <= v <= 32767, as after CHECK -32768, 32767 */           \
+    X(INCL16, Local, Value, None, 0, 0, "signed 16 bits at frame byte k := itself + n, checked") \
+    X(ADDL16, Local, None, None, 1, 1, "a -> a + the signed 16 bits at frame byte k")           \
+    X(STOREL16C, Local, None, None, 1, 0, "v -> : v, checked, to frame byte k (16 bits)")
 
 enum class Op : std::uint8_t {
 #define HV_VM_ENUM(name, a, b, c, pops, pushes, effect) name,

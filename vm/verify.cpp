@@ -20,7 +20,8 @@ std::string at(std::int32_t pos, const std::string& what) {
 std::int32_t fusedWidth(Op op) {
     switch (op) {
     case Op::LOADL: case Op::STOREL: case Op::INCL: case Op::LOADG: case Op::STOREG: return 4;
-    case Op::LOADL16: case Op::STOREL16: case Op::LOADG16: case Op::STOREG16: return 2;
+    case Op::LOADL16: case Op::STOREL16: case Op::LOADG16: case Op::STOREG16:
+    case Op::INCL16: case Op::ADDL16: case Op::STOREL16C: return 2;
     default: return 0;
     }
 }

@@ -17,6 +17,7 @@ struct Instruction {
     Op op;
     std::int32_t operand = 0;  // the first operand (0 when none)
     std::int32_t second = 0;   // the second operand (0 when none)
+    std::int32_t third = 0;    // the third operand (0 when none)
 };
 
 // The comparison whose jump is taken exactly when `op` gives 1, and the one for 0.
@@ -52,6 +53,9 @@ std::optional<Instruction> fused(Instruction a, Instruction b, std::int32_t fram
     if (a.op == Op::PUSH && b.op == Op::ADD) return Instruction{Op::ADDI, a.operand};
     if (a.op == Op::LOADL16 && b.op == Op::ADD) return Instruction{Op::ADDL16, a.operand};
     if (shortCheck(a) && b.op == Op::STOREL16) return Instruction{Op::STOREL16C, b.operand};
+    if (a.op == Op::INDEX && a.third == 1 && b.op == Op::LOAD8U) return Instruction{Op::LOADX8U, a.operand, a.second};
+    if (a.op == Op::INDEX && a.third == 4 && b.op == Op::LOAD32) return Instruction{Op::LOADX32, a.operand, a.second};
+    if (a.op == Op::PUSH && b.op == Op::STORE8) return Instruction{Op::STORE8I, a.operand};
     if (a.op == Op::PUSH && b.op == Op::SUB && a.operand != std::numeric_limits<std::int32_t>::min())
         return Instruction{Op::ADDI, -a.operand};
     if (b.op == Op::JUMPT || b.op == Op::JUMPF) {
@@ -135,7 +139,7 @@ Program fuseOnce(const Program& program, const Verified& verified) {
     };
     auto emit = [&](const Instruction& f) {
         out.code.push_back(static_cast<std::int32_t>(f.op));
-        const std::int32_t words[] = {f.operand, f.second};
+        const std::int32_t words[] = {f.operand, f.second, f.third};
         for (int i = 0; i < opInfo(f.op).operandCount; ++i) {
             if (i == labelOperand(f.op)) labelWords.push_back(out.code.size());
             out.code.push_back(words[i]);
@@ -145,7 +149,8 @@ Program fuseOnce(const Program& program, const Verified& verified) {
         auto op = static_cast<Op>(code[static_cast<std::size_t>(pos)]);
         int n = opInfo(op).operandCount;
         return Instruction{op, n > 0 ? code[static_cast<std::size_t>(pos + 1)] : 0,
-                           n > 1 ? code[static_cast<std::size_t>(pos + 2)] : 0};
+                           n > 1 ? code[static_cast<std::size_t>(pos + 2)] : 0,
+                           n > 2 ? code[static_cast<std::size_t>(pos + 3)] : 0};
     };
     // The store that takes the place of an address and its store: position -> fused store.
     std::vector<std::optional<Instruction>> storeAt(code.size() + 1);

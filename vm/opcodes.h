@@ -148,7 +148,11 @@ enum class Operand : std::uint8_t {
     /* value out of range unless -32768 <= v <= 32767, as after CHECK -32768, 32767 */           \
     X(INCL16, Local, Value, None, 0, 0, "signed 16 bits at frame byte k := itself + n, checked") \
     X(ADDL16, Local, None, None, 1, 1, "a -> a + the signed 16 bits at frame byte k")           \
-    X(STOREL16C, Local, None, None, 1, 0, "v -> : v, checked, to frame byte k (16 bits)")
+    X(STOREL16C, Local, None, None, 1, 0, "v -> : v, checked, to frame byte k (16 bits)")    \
+    /* what vm/fuse makes of an element's address and its load or store */                       \
+    X(LOADX8U, Value, Value, None, 2, 1, "a i -> unsigned byte at a+(i-lo): as INDEX lo,hi,1; LOAD8U") \
+    X(LOADX32, Value, Value, None, 2, 1, "a i -> 32 bits at a+(i-lo)*4: as INDEX lo,hi,4; LOAD32") \
+    X(STORE8I, Value, None, None, 1, 0, "a -> : low byte of v to a")
 
 enum class Op : std::uint8_t {
 #define HV_VM_ENUM(name, a, b, c, pops, pushes, effect) name,

@@ -148,4 +148,38 @@ initially main
     EXPECT_EQ(vmtest::firstLine(r.err), "Line 4 of t.hv: subscript out of range");
 }
 
+TEST(Arithmetic, ByteElementsAreStoredAndLoadedUnsigned) {
+    // packed array 2 .. 4 of 0 .. 255 at b: b(3) := 200, b(4) := 1, print b(3) and b(4).
+    vmtest::RunOutput r = vmtest::run(R"(
+global b 3
+routine main 0 0
+GLOBAL b
+PUSH 3
+INDEX 2 4 1
+PUSH 200
+STORE8
+GLOBAL b
+PUSH 4
+INDEX 2 4 1
+PUSH 1
+STORE8
+GLOBAL b
+PUSH 3
+INDEX 2 4 1
+LOAD8U
+PUSH 4
+CALLX putInt
+GLOBAL b
+PUSH 4
+INDEX 2 4 1
+LOAD8U
+PUSH 2
+CALLX putInt
+RET
+initially main
+)");
+    EXPECT_EQ(r.out, " 200 1");
+    EXPECT_EQ(r.err, "");
+}
+
 }  // namespace

@@ -174,6 +174,46 @@ CHECK -32768 32767
 STORE16
 RET
 initially main)", "Line 6 of t.hv: value out of range"},
+    {"a byte element loaded above its array's bounds", R"(
+global a 3
+routine main 0 0
+@7
+GLOBAL a
+PUSH 4
+INDEX 1 3 1
+LOAD8U
+DROP
+RET
+initially main)", "Line 7 of t.hv: subscript out of range"},
+    {"a longint element loaded below its array's bounds", R"(
+global a 12
+routine main 0 0
+@8
+GLOBAL a
+PUSH 0
+INDEX 1 3 4
+LOAD32
+DROP
+RET
+initially main)", "Line 8 of t.hv: subscript out of range"},
+    {"an element of an array outside the memory", R"(
+routine main 0 0
+@9
+PUSH -100
+PUSH 2
+INDEX 1 3 4
+LOAD32
+DROP
+RET
+initially main)", "Line 9 of t.hv: address outside the program's memory"},
+    {"a byte constant stored outside the memory", R"(
+routine main 0 0
+@10
+PUSH -4
+PUSH 1
+STORE8
+RET
+initially main)", "Line 10 of t.hv: address outside the program's memory"},
     {"an error in an included file names it", R"(
 routine main 0 0
 file %io

@@ -171,6 +171,51 @@ initially main
               "initially main\n");
 }
 
+TEST(Fuse, AnElementAndItsLoadBecomeOneAndAByteConstantItsStore) {
+    EXPECT_EQ(fusedDump(R"(
+global b 3
+global w 12
+routine main 0 0
+GLOBAL b
+PUSH 3
+INDEX 2 4 1
+LOAD8U
+GLOBAL w
+PUSH 3
+INDEX 1 3 4
+LOAD32
+GLOBAL w
+PUSH 3
+INDEX 1 6 2
+LOAD16S
+GLOBAL b
+PUSH 1
+STORE8
+DROP
+DROP
+RET
+initially main
+)"),
+              "main: params 0, locals 0, results 0\n"
+              "  0\tGLOBAL 0\n"
+              "  2\tPUSH 3\n"
+              "  4\tLOADX8U 2, 4\n"
+              "  7\tGLOBAL 4\n"
+              "  9\tPUSH 3\n"
+              "  11\tLOADX32 1, 3\n"
+              "  14\tGLOBAL 4\n"  // an element of 2 bytes: kept as it is
+              "  16\tPUSH 3\n"
+              "  18\tINDEX 1, 6, 2\n"
+              "  22\tLOAD16S\n"
+              "  23\tGLOBAL 0\n"
+              "  25\tSTORE8I 1\n"
+              "  27\tDROP\n"
+              "  28\tDROP\n"
+              "  29\tRET\n"
+              "globals 16, constants 0\n"
+              "initially main\n");
+}
+
 TEST(Fuse, NoPairAcrossAJumpTargetOrOutsideTheFrame) {
     const std::string unchanged = R"(
 routine main 0 0 4

@@ -67,6 +67,11 @@ std::optional<Instruction> fused(Instruction a, Instruction b, std::int32_t fram
     if (a.op == Op::PUSH)
         for (auto [j, ji] : withConstant)
             if (b.op == j) return Instruction{ji, a.operand, b.operand};
+    static constexpr std::pair<Op, Op> withLocal[] = {{Op::JEQI, Op::JEQL16}, {Op::JNEI, Op::JNEL16}, {Op::JLTI, Op::JLTL16},
+                                                      {Op::JLEI, Op::JLEL16}, {Op::JGTI, Op::JGTL16}, {Op::JGEI, Op::JGEL16}};
+    if (a.op == Op::LOADL16)
+        for (auto [ji, jl] : withLocal)
+            if (b.op == ji) return Instruction{jl, a.operand, b.operand, b.second};
     return std::nullopt;
 }
 
@@ -229,9 +234,9 @@ Program fuseOnce(const Program& program, const Verified& verified) {
 }  // namespace
 
 // A second pass fuses what the first made of three (PUSH n; LT; JUMPT L -> PUSH n; JLT L ->
-// JLTI n, L).
+// JLTI n, L), a third what the second made of four (LOADL16 k; JLTI n, L -> JLTL16 k, n, L).
 Program fuseInstructions(const Program& program, const Verified& verified) {
-    return fuseOnce(fuseOnce(program, verified), verified);
+    return fuseOnce(fuseOnce(fuseOnce(program, verified), verified), verified);
 }
 
 }  // namespace vm

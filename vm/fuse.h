@@ -15,6 +15,7 @@
 //   LOADL16 k; ADDI n; CHECK -32768, 32767; STOREL16 k -> INCL16 k, n
 //   INDEX lo, hi, 1; LOAD8U -> LOADX8U lo, hi   INDEX lo, hi, 4; LOAD32 -> LOADX32 lo, hi
 //   PUSH v; STORE8      -> STORE8I v
+//   LOADL16 k; JEQI .. JGEI n, L -> JEQL16 .. JGEL16 k, n, L
 // where S, the value stored, is a straight stretch of at most 64 instructions (no jump, call,
 // return, wait or monitor) that never reaches below the address on the operand stack.
 // Nothing is fused across a position that a jump lands on (other than the first), nor when the

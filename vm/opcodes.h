@@ -152,7 +152,15 @@ enum class Operand : std::uint8_t {
     /* what vm/fuse makes of an element's address and its load or store */                       \
     X(LOADX8U, Value, Value, None, 2, 1, "a i -> unsigned byte at a+(i-lo): as INDEX lo,hi,1; LOAD8U") \
     X(LOADX32, Value, Value, None, 2, 1, "a i -> 32 bits at a+(i-lo)*4: as INDEX lo,hi,4; LOAD32") \
-    X(STORE8I, Value, None, None, 1, 0, "a -> : low byte of v to a")
+    X(STORE8I, Value, None, None, 1, 0, "a -> : low byte of v to a")                            \
+    /* LOADL16 k and a compare-with-constant jump: go to L when the signed 16 bits at frame */  \
+    /* byte k compare so with n */                                                               \
+    X(JEQL16, Local, Value, Label, 0, 0, "go to L when frame16 k = n")                           \
+    X(JNEL16, Local, Value, Label, 0, 0, "go to L when frame16 k <> n")                          \
+    X(JLTL16, Local, Value, Label, 0, 0, "go to L when frame16 k < n")                           \
+    X(JLEL16, Local, Value, Label, 0, 0, "go to L when frame16 k <= n")                          \
+    X(JGTL16, Local, Value, Label, 0, 0, "go to L when frame16 k > n")                           \
+    X(JGEL16, Local, Value, Label, 0, 0, "go to L when frame16 k >= n")
 
 enum class Op : std::uint8_t {
 #define HV_VM_ENUM(name, a, b, c, pops, pushes, effect) name,

@@ -89,6 +89,13 @@ TEST(Arithmetic, CompareAndJumpAgreesWithCompareThenJump) {
                 EXPECT_EQ(vmtest::run(program(pushB + r.fused)).out, expected) << r.fused << " " << a << " " << b;
                 EXPECT_EQ(vmtest::run(program(std::string(r.withConstant) + " " + std::to_string(b))).out, expected)
                     << r.withConstant << " " << a << " " << b;
+                // a kept in a 16-bit frame variable (fused: JEQL16 .. JGEL16), where it fits
+                if (a != static_cast<std::int16_t>(a)) continue;
+                const std::string local = "routine main 0 0 4\nPUSH " + std::to_string(a) +
+                                          "\nSTOREL16 8\nLOADL16 8\n" + pushB + r.compare +
+                                          "\nJUMPT yes\nPUSH 48\nCALLX putChar\nRET\nyes:\nPUSH 49\n"
+                                          "CALLX putChar\nRET\ninitially main\n";
+                EXPECT_EQ(vmtest::run(local).out, expected) << r.compare << " of a frame variable " << a << " " << b;
             }
 }
 

@@ -79,6 +79,30 @@ initially main
               "initially main\n");
 }
 
+TEST(Fuse, ASignedintFrameVariableComparedWithAConstantAndAJumpBecomeOne) {
+    EXPECT_EQ(fusedDump(R"(
+routine main 0 0 8
+top:
+LOCAL 8
+LOAD16S
+PUSH 10
+GT
+JUMPF top
+LOADL 8
+PUSH 3
+JNE top
+RET
+initially main
+)"),
+              "main: params 0, locals 8, results 0\n"
+              "  0\tJLEL16 8, 10, @0\n"
+              "  4\tLOADL 8\n"  // a longint's: JNEI stays
+              "  6\tJNEI 3, @0\n"
+              "  9\tRET\n"
+              "globals 0, constants 0\n"
+              "initially main\n");
+}
+
 TEST(Fuse, AnAddressPushedBeforeItsValueBecomesTheStore) {
     EXPECT_EQ(fusedDump(R"(
 global g 4

@@ -1,6 +1,6 @@
 // Instruction fusion: a verified program rewritten with the machine's fused instructions where
-// one stands for two or more plain ones, before it runs. The program file keeps what the code generator
-// wrote; the fused program computes the same, and its line table names the same lines.
+// one stands for two or more plain ones, before it runs. The program file keeps what the code
+// generator wrote; the fused program computes the same, and its line table names the same lines.
 //
 //   LOCAL k; LOAD16S    -> LOADL16 k        GLOBAL k; LOAD16S -> LOADG16 k
 //   LOCAL k; LOAD32     -> LOADL k          GLOBAL k; LOAD32  -> LOADG k

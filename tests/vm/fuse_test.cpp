@@ -66,6 +66,11 @@ JUMPT top
 LOADL 8
 PUSH 3
 JNE top
+LOCAL 8
+LOAD16S
+PUSH 10
+GT
+JUMPF top
 RET
 initially main
 )"),
@@ -74,31 +79,8 @@ initially main
               "  2\tJLEI 10, @0\n"
               "  5\tLOADL 8\n"
               "  7\tJNEI 3, @0\n"
-              "  10\tRET\n"
-              "globals 0, constants 0\n"
-              "initially main\n");
-}
-
-TEST(Fuse, ASignedintFrameVariableComparedWithAConstantAndAJumpBecomeOne) {
-    EXPECT_EQ(fusedDump(R"(
-routine main 0 0 8
-top:
-LOCAL 8
-LOAD16S
-PUSH 10
-GT
-JUMPF top
-LOADL 8
-PUSH 3
-JNE top
-RET
-initially main
-)"),
-              "main: params 0, locals 8, results 0\n"
-              "  0\tJLEL16 8, 10, @0\n"
-              "  4\tLOADL 8\n"  // a longint's: JNEI stays
-              "  6\tJNEI 3, @0\n"
-              "  9\tRET\n"
+              "  10\tJLEL16 8, 10, @0\n"  // a signedint frame variable's: one more
+              "  14\tRET\n"
               "globals 0, constants 0\n"
               "initially main\n");
 }

@@ -3,6 +3,8 @@
 // takes for itself (temporaries, a block's variables) are free again after it.
 //   if:    cond JUMPF next; body; JUMP end; next: ... end:
 //   loop:  top: body; JUMP top; end:        exit: JUMP end     exit when c: c JUMPT end
+//          a loop that starts with `exit when c` is tested at its bottom, one jump a turn:
+//          JUMP test; top: rest of body; test: c JUMPF top; end:
 //   case:  the selector kept in a frame word, compared with each label in turn; a value with no
 //          label and no otherwise stops the program (CASEFAIL, emitted even where checks are
 //          off: only subscripts, ranges, overflow and asserts are turned off).
@@ -107,11 +109,25 @@ void Generator::ifStatement(const semantic::Stmt& s) {
 void Generator::loopStatement(const semantic::Stmt& s) {
     const vm::Label top = b_.label();
     const vm::Label end = b_.label();
+    const semantic::Stmt* first = s.body.empty() ? nullptr : &p_.stmts[s.body.front()];
+    const bool testFirst = first && first->kind == StmtKind::exit && first->value != semantic::none;
+    const vm::Label test = b_.label();
+    if (testFirst) b_.emit(vm::Op::JUMP, test);
     b_.place(top);
     r_.loopEnds.push_back(end);
-    statements(s.body);
+    if (testFirst) {
+        for (std::size_t i = 1; i < s.body.size(); ++i) statement(s.body[i]);
+        b_.place(test);
+        const std::int32_t inUse = r_.localBytes;
+        lineMark(first->file, first->line);
+        value(first->value);
+        b_.emit(vm::Op::JUMPF, top);
+        r_.localBytes = inUse;
+    } else {
+        statements(s.body);
+        b_.emit(vm::Op::JUMP, top);
+    }
     r_.loopEnds.pop_back();
-    b_.emit(vm::Op::JUMP, top);
     b_.place(end);
 }
 

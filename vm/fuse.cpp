@@ -17,6 +17,7 @@ struct Instruction {
     Op op;
     std::int32_t operand = 0;  // the first operand (0 when none)
     std::int32_t second = 0;   // the second operand (0 when none)
+    std::int32_t third = 0;    // the third operand (0 when none)
 };
 
 // The comparison whose jump is taken exactly when `op` gives 1, and the one for 0.
@@ -34,6 +35,12 @@ std::optional<Op> jumpOf(Op compare, bool whenTrue) {
     return std::nullopt;
 }
 
+// The range check of a signedint.
+bool shortCheck(const Instruction& i) {
+    return i.op == Op::CHECK && i.operand == std::numeric_limits<std::int16_t>::min() &&
+           i.second == std::numeric_limits<std::int16_t>::max();
+}
+
 // The fused form of a pair, if it has one: its opcode and operand.
 std::optional<Instruction> fused(Instruction a, Instruction b, std::int32_t frameBytes, std::int32_t globalBytes) {
     auto fits = [](std::int32_t k, std::int32_t width, std::int32_t limit) {
@@ -44,6 +51,11 @@ std::optional<Instruction> fused(Instruction a, Instruction b, std::int32_t fram
     if (a.op == Op::GLOBAL && b.op == Op::LOAD16S && fits(a.operand, 2, globalBytes)) return Instruction{Op::LOADG16, a.operand};
     if (a.op == Op::GLOBAL && b.op == Op::LOAD32 && fits(a.operand, 4, globalBytes)) return Instruction{Op::LOADG, a.operand};
     if (a.op == Op::PUSH && b.op == Op::ADD) return Instruction{Op::ADDI, a.operand};
+    if (a.op == Op::LOADL16 && b.op == Op::ADD) return Instruction{Op::ADDL16, a.operand};
+    if (shortCheck(a) && b.op == Op::STOREL16) return Instruction{Op::STOREL16C, b.operand};
+    if (a.op == Op::INDEX && a.third == 1 && b.op == Op::LOAD8U) return Instruction{Op::LOADX8U, a.operand, a.second};
+    if (a.op == Op::INDEX && a.third == 4 && b.op == Op::LOAD32) return Instruction{Op::LOADX32, a.operand, a.second};
+    if (a.op == Op::PUSH && b.op == Op::STORE8) return Instruction{Op::STORE8I, a.operand};
     if (a.op == Op::PUSH && b.op == Op::SUB && a.operand != std::numeric_limits<std::int32_t>::min())
         return Instruction{Op::ADDI, -a.operand};
     if (b.op == Op::JUMPT || b.op == Op::JUMPF) {
@@ -55,6 +67,29 @@ std::optional<Instruction> fused(Instruction a, Instruction b, std::int32_t fram
     if (a.op == Op::PUSH)
         for (auto [j, ji] : withConstant)
             if (b.op == j) return Instruction{ji, a.operand, b.operand};
+    static constexpr std::pair<Op, Op> withLocal[] = {{Op::JEQI, Op::JEQL16}, {Op::JNEI, Op::JNEL16}, {Op::JLTI, Op::JLTL16},
+                                                      {Op::JLEI, Op::JLEL16}, {Op::JGTI, Op::JGTL16}, {Op::JGEI, Op::JGEL16}};
+    if (a.op == Op::LOADL16)
+        for (auto [ji, jl] : withLocal)
+            if (b.op == ji) return Instruction{jl, a.operand, b.operand, b.second};
+    return std::nullopt;
+}
+
+// How many instructions at the start of `run` (straight code: no jump lands after its first)
+// one instruction stands for, and that instruction; nothing when the run starts with none.
+struct Fusion {
+    Instruction instruction;
+    std::size_t count = 0;
+};
+
+std::optional<Fusion> fusedRun(const std::vector<Instruction>& run, std::int32_t frameBytes,
+                               std::int32_t globalBytes) {
+    // i := i + n of a signedint frame variable
+    if (run.size() >= 4 && run[0].op == Op::LOADL16 && run[1].op == Op::ADDI && shortCheck(run[2]) &&
+        run[3].op == Op::STOREL16 && run[3].operand == run[0].operand)
+        return Fusion{{Op::INCL16, run[0].operand, run[1].operand}, 4};
+    if (run.size() >= 2)
+        if (auto f = fused(run[0], run[1], frameBytes, globalBytes)) return Fusion{*f, 2};
     return std::nullopt;
 }
 
@@ -109,7 +144,7 @@ Program fuseOnce(const Program& program, const Verified& verified) {
     };
     auto emit = [&](const Instruction& f) {
         out.code.push_back(static_cast<std::int32_t>(f.op));
-        const std::int32_t words[] = {f.operand, f.second};
+        const std::int32_t words[] = {f.operand, f.second, f.third};
         for (int i = 0; i < opInfo(f.op).operandCount; ++i) {
             if (i == labelOperand(f.op)) labelWords.push_back(out.code.size());
             out.code.push_back(words[i]);
@@ -119,7 +154,8 @@ Program fuseOnce(const Program& program, const Verified& verified) {
         auto op = static_cast<Op>(code[static_cast<std::size_t>(pos)]);
         int n = opInfo(op).operandCount;
         return Instruction{op, n > 0 ? code[static_cast<std::size_t>(pos + 1)] : 0,
-                           n > 1 ? code[static_cast<std::size_t>(pos + 2)] : 0};
+                           n > 1 ? code[static_cast<std::size_t>(pos + 2)] : 0,
+                           n > 2 ? code[static_cast<std::size_t>(pos + 3)] : 0};
     };
     // The store that takes the place of an address and its store: position -> fused store.
     std::vector<std::optional<Instruction>> storeAt(code.size() + 1);
@@ -142,6 +178,8 @@ Program fuseOnce(const Program& program, const Verified& verified) {
         }
         return -1;
     };
+    std::vector<Instruction> run;
+    std::vector<std::int32_t> runAt;  // where each instruction of the run stands
     for (std::int32_t pos = 0; pos < size;) {
         if (std::int32_t r = routineAt[static_cast<std::size_t>(pos)]; r >= 0)
             frameBytes = verified.frameBytes[static_cast<std::size_t>(r)];
@@ -152,9 +190,15 @@ Program fuseOnce(const Program& program, const Verified& verified) {
             pos = next;
             continue;
         }
-        std::optional<Instruction> f;
-        if (next < size && !target[static_cast<std::size_t>(next)])
-            f = fused(at(pos), at(next), frameBytes, program.globalBytes);
+        run.assign(1, at(pos));  // what may fuse: no jump lands inside, no store moved
+        runAt.assign(1, pos);
+        for (std::int32_t x = next; run.size() < 4 && x < size && !target[static_cast<std::size_t>(x)] &&
+                                    !storeAt[static_cast<std::size_t>(x)];
+             x += instructionWords(at(x).op)) {
+            run.push_back(at(x));
+            runAt.push_back(x);
+        }
+        std::optional<Fusion> f = fusedRun(run, frameBytes, program.globalBytes);
         if (!f && (at(pos).op == Op::LOCAL || at(pos).op == Op::GLOBAL)) {
             bool local = at(pos).op == Op::LOCAL;
             if (std::int32_t store = storeFor(pos, local ? frameBytes : program.globalBytes); store >= 0) {
@@ -170,9 +214,10 @@ Program fuseOnce(const Program& program, const Verified& verified) {
             pos = next;
             continue;
         }
-        moved[static_cast<std::size_t>(next)] = static_cast<std::int32_t>(out.code.size());
-        emit(*f);
-        pos = next + instructionWords(at(next).op);
+        for (std::size_t i = 1; i < f->count; ++i)
+            moved[static_cast<std::size_t>(runAt[i])] = static_cast<std::int32_t>(out.code.size());
+        emit(f->instruction);
+        pos = runAt[f->count - 1] + instructionWords(run[f->count - 1].op);
     }
     moved[code.size()] = static_cast<std::int32_t>(out.code.size());
     // A line mark inside an instruction moves with the instruction.
@@ -189,9 +234,9 @@ Program fuseOnce(const Program& program, const Verified& verified) {
 }  // namespace
 
 // A second pass fuses what the first made of three (PUSH n; LT; JUMPT L -> PUSH n; JLT L ->
-// JLTI n, L).
+// JLTI n, L), a third what the second made of four (LOADL16 k; JLTI n, L -> JLTL16 k, n, L).
 Program fuseInstructions(const Program& program, const Verified& verified) {
-    return fuseOnce(fuseOnce(program, verified), verified);
+    return fuseOnce(fuseOnce(fuseOnce(program, verified), verified), verified);
 }
 
 }  // namespace vm

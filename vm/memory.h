@@ -1,23 +1,30 @@
 // The machine's memory: one block of bytes holding the global data, the constants, every
 // process's stack and the collections' elements. Addresses are byte positions in it; every
-// access through a computed address is checked against its size first.
+// access through a computed address is checked against its size first. The block starts
+// zeroed, taken from the system as zero pages: a page the program never touches costs nothing
+// (most of the collections' room, say).
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 namespace vm {
 
 class Memory {
 public:
     explicit Memory(std::int32_t bytes)
-        : words_(static_cast<std::size_t>(bytes + 3) / 4), size_((bytes + 3) / 4 * 4) {}
+        : words_(static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(bytes + 3) / 4 + 1, 4))),
+          size_((bytes + 3) / 4 * 4) {
+        if (!words_) throw std::bad_alloc();
+    }
 
     std::int32_t size() const { return size_; }
-    unsigned char* bytes() { return reinterpret_cast<unsigned char*>(words_.data()); }
-    const unsigned char* bytes() const { return reinterpret_cast<const unsigned char*>(words_.data()); }
-    std::int32_t* words() { return words_.data(); }
+    unsigned char* bytes() { return reinterpret_cast<unsigned char*>(words_.get()); }
+    const unsigned char* bytes() const { return reinterpret_cast<const unsigned char*>(words_.get()); }
+    std::int32_t* words() { return words_.get(); }
 
     // The n bytes from address a lie inside the memory.
     bool holds(std::int32_t a, std::int32_t n) const {
@@ -41,7 +48,10 @@ public:
     }
 
 private:
-    std::vector<std::int32_t> words_;
+    struct Release {
+        void operator()(std::int32_t* words) const { std::free(words); }
+    };
+    std::unique_ptr<std::int32_t[], Release> words_;  // one word more: a size of 0 is a block too
     std::int32_t size_;
 };
 

@@ -143,7 +143,24 @@ enum class Operand : std::uint8_t {
     X(JLTI, Value, Label, None, 1, 0, "a -> : go to L when a < k")                               \
     X(JLEI, Value, Label, None, 1, 0, "a -> : go to L when a <= k")                              \
     X(JGTI, Value, Label, None, 1, 0, "a -> : go to L when a > k")                               \
-    X(JGEI, Value, Label, None, 1, 0, "a -> : go to L when a >= k")
+    X(JGEI, Value, Label, None, 1, 0, "a -> : go to L when a >= k")                              \
+    /* what vm/fuse makes of a signedint frame variable's reads and stores; "checked": */       \
+    /* value out of range unless -32768 <= v <= 32767, as after CHECK -32768, 32767 */           \
+    X(INCL16, Local, Value, None, 0, 0, "signed 16 bits at frame byte k := itself + n, checked") \
+    X(ADDL16, Local, None, None, 1, 1, "a -> a + the signed 16 bits at frame byte k")           \
+    X(STOREL16C, Local, None, None, 1, 0, "v -> : v, checked, to frame byte k (16 bits)")    \
+    /* what vm/fuse makes of an element's address and its load or store */                       \
+    X(LOADX8U, Value, Value, None, 2, 1, "a i -> unsigned byte at a+(i-lo): as INDEX lo,hi,1; LOAD8U") \
+    X(LOADX32, Value, Value, None, 2, 1, "a i -> 32 bits at a+(i-lo)*4: as INDEX lo,hi,4; LOAD32") \
+    X(STORE8I, Value, None, None, 1, 0, "a -> : low byte of v to a")                            \
+    /* LOADL16 k and a compare-with-constant jump: go to L when the signed 16 bits at frame */  \
+    /* byte k compare so with n */                                                               \
+    X(JEQL16, Local, Value, Label, 0, 0, "go to L when frame16 k = n")                           \
+    X(JNEL16, Local, Value, Label, 0, 0, "go to L when frame16 k <> n")                          \
+    X(JLTL16, Local, Value, Label, 0, 0, "go to L when frame16 k < n")                           \
+    X(JLEL16, Local, Value, Label, 0, 0, "go to L when frame16 k <= n")                          \
+    X(JGTL16, Local, Value, Label, 0, 0, "go to L when frame16 k > n")                           \
+    X(JGEL16, Local, Value, Label, 0, 0, "go to L when frame16 k >= n")
 
 enum class Op : std::uint8_t {
 #define HV_VM_ENUM(name, a, b, c, pops, pushes, effect) name,

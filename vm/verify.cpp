@@ -20,7 +20,9 @@ std::string at(std::int32_t pos, const std::string& what) {
 std::int32_t fusedWidth(Op op) {
     switch (op) {
     case Op::LOADL: case Op::STOREL: case Op::INCL: case Op::LOADG: case Op::STOREG: return 4;
-    case Op::LOADL16: case Op::STOREL16: case Op::LOADG16: case Op::STOREG16: return 2;
+    case Op::LOADL16: case Op::STOREL16: case Op::LOADG16: case Op::STOREG16:
+    case Op::INCL16: case Op::ADDL16: case Op::STOREL16C: case Op::JEQL16: case Op::JNEL16:
+    case Op::JLTL16: case Op::JLEL16: case Op::JGTL16: case Op::JGEL16: return 2;
     default: return 0;
     }
 }

@@ -89,6 +89,13 @@ TEST(Arithmetic, CompareAndJumpAgreesWithCompareThenJump) {
                 EXPECT_EQ(vmtest::run(program(pushB + r.fused)).out, expected) << r.fused << " " << a << " " << b;
                 EXPECT_EQ(vmtest::run(program(std::string(r.withConstant) + " " + std::to_string(b))).out, expected)
                     << r.withConstant << " " << a << " " << b;
+                // a kept in a 16-bit frame variable (fused: JEQL16 .. JGEL16), where it fits
+                if (a != static_cast<std::int16_t>(a)) continue;
+                const std::string local = "routine main 0 0 4\nPUSH " + std::to_string(a) +
+                                          "\nSTOREL16 8\nLOADL16 8\n" + pushB + r.compare +
+                                          "\nJUMPT yes\nPUSH 48\nCALLX putChar\nRET\nyes:\nPUSH 49\n"
+                                          "CALLX putChar\nRET\ninitially main\n";
+                EXPECT_EQ(vmtest::run(local).out, expected) << r.compare << " of a frame variable " << a << " " << b;
             }
 }
 
@@ -146,6 +153,40 @@ initially main
     vmtest::RunOutput r = vmtest::run(program);
     EXPECT_EQ(r.out, "7");
     EXPECT_EQ(vmtest::firstLine(r.err), "Line 4 of t.hv: subscript out of range");
+}
+
+TEST(Arithmetic, ByteElementsAreStoredAndLoadedUnsigned) {
+    // packed array 2 .. 4 of 0 .. 255 at b: b(3) := 200, b(4) := 1, print b(3) and b(4).
+    vmtest::RunOutput r = vmtest::run(R"(
+global b 3
+routine main 0 0
+GLOBAL b
+PUSH 3
+INDEX 2 4 1
+PUSH 200
+STORE8
+GLOBAL b
+PUSH 4
+INDEX 2 4 1
+PUSH 1
+STORE8
+GLOBAL b
+PUSH 3
+INDEX 2 4 1
+LOAD8U
+PUSH 4
+CALLX putInt
+GLOBAL b
+PUSH 4
+INDEX 2 4 1
+LOAD8U
+PUSH 2
+CALLX putInt
+RET
+initially main
+)");
+    EXPECT_EQ(r.out, " 200 1");
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

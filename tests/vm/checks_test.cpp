@@ -116,6 +116,104 @@ LOCAL 8
 WAIT
 RET
 initially main)", "Line 5 of t.hv: wait, signal or leave outside its monitor"},
+    {"a signedint frame variable incremented past its range", R"(
+routine main 0 0 4
+LOCAL 8
+PUSH 32767
+STORE16
+@3
+LOCAL 8
+LOCAL 8
+LOAD16S
+PUSH 1
+ADD
+CHECK -32768 32767
+STORE16
+RET
+initially main)", "Line 3 of t.hv: value out of range"},
+    {"a signedint frame variable incremented past 32 bits", R"(
+routine main 0 0 4
+LOCAL 8
+PUSH 1
+STORE16
+@4
+LOCAL 8
+LOCAL 8
+LOAD16S
+PUSH 2147483647
+ADD
+CHECK -32768 32767
+STORE16
+RET
+initially main)", "Line 4 of t.hv: integer overflow"},
+    {"a sum with a signedint frame variable past 32 bits", R"(
+routine main 0 0 4
+LOCAL 8
+PUSH 1
+STORE16
+@5
+PUSH 2147483647
+LOCAL 8
+LOAD16S
+ADD
+DROP
+RET
+initially main)", "Line 5 of t.hv: integer overflow"},
+    {"a sum stored in a signedint frame variable past its range", R"(
+routine main 0 0 4
+LOCAL 8
+PUSH -32768
+STORE16
+@6
+LOCAL 10
+PUSH -1
+LOCAL 8
+LOAD16S
+ADD
+CHECK -32768 32767
+STORE16
+RET
+initially main)", "Line 6 of t.hv: value out of range"},
+    {"a byte element loaded above its array's bounds", R"(
+global a 3
+routine main 0 0
+@7
+GLOBAL a
+PUSH 4
+INDEX 1 3 1
+LOAD8U
+DROP
+RET
+initially main)", "Line 7 of t.hv: subscript out of range"},
+    {"a longint element loaded below its array's bounds", R"(
+global a 12
+routine main 0 0
+@8
+GLOBAL a
+PUSH 0
+INDEX 1 3 4
+LOAD32
+DROP
+RET
+initially main)", "Line 8 of t.hv: subscript out of range"},
+    {"an element of an array outside the memory", R"(
+routine main 0 0
+@9
+PUSH -100
+PUSH 2
+INDEX 1 3 4
+LOAD32
+DROP
+RET
+initially main)", "Line 9 of t.hv: address outside the program's memory"},
+    {"a byte constant stored outside the memory", R"(
+routine main 0 0
+@10
+PUSH -4
+PUSH 1
+STORE8
+RET
+initially main)", "Line 10 of t.hv: address outside the program's memory"},
     {"an error in an included file names it", R"(
 routine main 0 0
 file %io

@@ -66,6 +66,11 @@ JUMPT top
 LOADL 8
 PUSH 3
 JNE top
+LOCAL 8
+LOAD16S
+PUSH 10
+GT
+JUMPF top
 RET
 initially main
 )"),
@@ -74,7 +79,8 @@ initially main
               "  2\tJLEI 10, @0\n"
               "  5\tLOADL 8\n"
               "  7\tJNEI 3, @0\n"
-              "  10\tRET\n"
+              "  10\tJLEL16 8, 10, @0\n"  // a signedint frame variable's: one more
+              "  14\tRET\n"
               "globals 0, constants 0\n"
               "initially main\n");
 }
@@ -103,20 +109,116 @@ RETV
 initially main
 )"),
               "main: params 0, locals 8, results 0\n"
-              "  0\tLOADL16 8\n"
-              "  2\tADDI 1\n"
-              "  4\tCHECK -32768, 32767\n"
-              "  7\tSTOREL16 8\n"
-              "  9\tPUSH 5\n"
-              "  11\tSTOREG 0\n"
-              "  13\tLOCAL 12\n"  // a call between: kept as it is
-              "  15\tCALL f\n"
-              "  17\tSTORE32\n"
-              "  18\tRET\n"
+              "  0\tINCL16 8, 1\n"  // LOADL16 8; ADDI 1; CHECK; STOREL16 8, then one
+              "  3\tPUSH 5\n"
+              "  5\tSTOREG 0\n"
+              "  7\tLOCAL 12\n"  // a call between: kept as it is
+              "  9\tCALL f\n"
+              "  11\tSTORE32\n"
+              "  12\tRET\n"
               "f: params 0, locals 0, results 1\n"
-              "  19\tPUSH 1\n"
-              "  21\tRETV\n"
+              "  13\tPUSH 1\n"
+              "  15\tRETV\n"
               "globals 4, constants 0\n"
+              "initially main\n");
+}
+
+TEST(Fuse, ASignedintFrameVariableAddedToAndStoredChecked) {
+    EXPECT_EQ(fusedDump(R"(
+routine main 0 0 8
+LOCAL 8
+LOCAL 8
+LOAD16S
+LOCAL 10
+LOAD16S
+ADD
+CHECK -32768 32767
+STORE16
+LOCAL 8
+LOCAL 10
+LOAD16S
+PUSH 2
+ADD
+CHECK -32768 32767
+STORE16
+LOCAL 10
+LOCAL 10
+LOAD16S
+PUSH 1
+ADD
+CHECK 0 9
+STORE16
+LOADL16 10
+back:
+ADDI 1
+CHECK -32768 32767
+STOREL16 10
+LOADL16 10
+JUMP back
+initially main
+)"),
+              "main: params 0, locals 8, results 0\n"
+              "  0\tLOADL16 8\n"
+              "  2\tADDL16 10\n"
+              "  4\tSTOREL16C 8\n"
+              "  6\tLOADL16 10\n"  // another variable's: not an increment
+              "  8\tADDI 2\n"
+              "  10\tSTOREL16C 8\n"
+              "  12\tLOADL16 10\n"  // a subrange's check stays
+              "  14\tADDI 1\n"
+              "  16\tCHECK 0, 9\n"
+              "  19\tSTOREL16 10\n"
+              "  21\tLOADL16 10\n"  // a jump lands after the load
+              "  23\tADDI 1\n"
+              "  25\tSTOREL16C 10\n"
+              "  27\tLOADL16 10\n"
+              "  29\tJUMP @23\n"
+              "globals 0, constants 0\n"
+              "initially main\n");
+}
+
+TEST(Fuse, AnElementAndItsLoadBecomeOneAndAByteConstantItsStore) {
+    EXPECT_EQ(fusedDump(R"(
+global b 3
+global w 12
+routine main 0 0
+GLOBAL b
+PUSH 3
+INDEX 2 4 1
+LOAD8U
+GLOBAL w
+PUSH 3
+INDEX 1 3 4
+LOAD32
+GLOBAL w
+PUSH 3
+INDEX 1 6 2
+LOAD16S
+GLOBAL b
+PUSH 1
+STORE8
+DROP
+DROP
+RET
+initially main
+)"),
+              "main: params 0, locals 0, results 0\n"
+              "  0\tGLOBAL 0\n"
+              "  2\tPUSH 3\n"
+              "  4\tLOADX8U 2, 4\n"
+              "  7\tGLOBAL 4\n"
+              "  9\tPUSH 3\n"
+              "  11\tLOADX32 1, 3\n"
+              "  14\tGLOBAL 4\n"  // an element of 2 bytes: kept as it is
+              "  16\tPUSH 3\n"
+              "  18\tINDEX 1, 6, 2\n"
+              "  22\tLOAD16S\n"
+              "  23\tGLOBAL 0\n"
+              "  25\tSTORE8I 1\n"
+              "  27\tDROP\n"
+              "  28\tDROP\n"
+              "  29\tRET\n"
+              "globals 16, constants 0\n"
               "initially main\n");
 }
 

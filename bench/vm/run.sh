@@ -71,9 +71,14 @@ measure() {  # measure NAME SIZE: compiled (when it builds) and assembled
   timed "$1" "$2" "$1.vma"
 }
 
+# Two sizes each, so that the plots show how the time grows.
+measure sieve 100
 measure sieve 300
+measure calls 28
 measure calls 32
+measure array 5000
 measure array 20000
+measure strings 1000000
 measure strings 3000000
 measure monitor 100000
 measure monitor 1000000

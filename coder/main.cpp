@@ -1,11 +1,13 @@
 // coder CHECKED PROGRAM: reads the checked-program file the semantic pass wrote and writes the
 // program file (both DOS names, mapped to host paths like every name of the passes). What cannot be built is reported as diagnostic lines on standard output; the
-// status is then 1 and no program file is written. A checked-program file that cannot be read
-// is one line and status 1 as well.
+// status is then 1 and no program file is written. A checked-program file that cannot be read,
+// or whose tree is not one the code generator can build (validate.h), is one line and status 1
+// as well.
 #include <cstdio>
 #include <string>
 
 #include "coder/coder.h"
+#include "coder/validate.h"
 #include "platform/dos/names.h"
 #include "semantic/checkedfile.h"
 
@@ -19,6 +21,10 @@ int main(int argc, char** argv) {
         checked = semantic::readCheckedFile(dos::hostPath(argv[1]));
     } catch (const semantic::CheckedFileError& e) {
         std::printf("coder: %s: %s (byte %zu)\n", argv[1], e.what(), e.offset);
+        return 1;
+    }
+    if (const std::string damage = coder::validateChecked(checked); !damage.empty()) {
+        std::printf("coder: the checked program is damaged: %s\n", damage.c_str());
         return 1;
     }
     coder::Generated generated;

@@ -1,0 +1,19 @@
+// The validation of a checked program before its code is generated. The checked-program file's
+// reader proves only that every reference names an element of its table; a damaged or hand-made
+// file can still hold a tree the semantic pass never writes: a cycle, a node used twice, a
+// reference to the wrong kind of thing, a local variable of another routine, a return with a
+// value outside a function. validateChecked proves that the tree has the shape the code
+// generator relies on (see validate.cpp for the rules), so that the generator may trust it:
+// it never crashes, never loops and writes only programs the machine's verifier accepts.
+#pragma once
+
+#include <string>
+
+#include "semantic/checked.h"
+
+namespace coder {
+
+// Empty when the tree can be built; else what is damaged, in a few words ("expression 12: ...").
+std::string validateChecked(const semantic::CheckedProgram& program);
+
+}  // namespace coder

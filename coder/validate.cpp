@@ -111,7 +111,7 @@ private:
     const semantic::Expr& expr(Id id) const { return p_.exprs[static_cast<std::size_t>(id)]; }
 
     // 1.
-    void enumerations() const {
+    void enumerations() const {  // and lists
         for (std::size_t i = 0; i < p_.types.size(); ++i)
             if (p_.types[i].kind > TypeKind::priorityCondition) fail(node("type", Id(i)) + " has no kind");
         for (std::size_t i = 0; i < p_.decls.size(); ++i)
@@ -124,6 +124,27 @@ private:
         for (std::size_t i = 0; i < p_.exprs.size(); ++i)
             if (p_.exprs[i].kind > ExprKind::empty || p_.exprs[i].op > BinaryOp::setIntersection)
                 fail(node("expression", Id(i)) + " has no kind");
+        // No list holds "no reference".
+        const auto listed = [](const std::vector<Id>& list, const std::string& what) {
+            for (Id id : list)
+                if (id == none) fail(what + " lists nothing");
+        };
+        for (std::size_t i = 0; i < p_.scopes.size(); ++i) {
+            const semantic::Scope& x = p_.scopes[i];
+            const std::string what = node("scope", Id(i));
+            for (const std::vector<Id>* list : {&x.exports, &x.decls, &x.formals, &x.processes, &x.body})
+                listed(*list, what);
+            for (const semantic::Import& import : x.imports)
+                if (import.decl == none) fail(what + " lists nothing");
+        }
+        for (std::size_t i = 0; i < p_.stmts.size(); ++i) {
+            listed(p_.stmts[i].body, node("statement", Id(i)));
+            for (const semantic::Arm& arm : p_.stmts[i].arms) {
+                listed(arm.labels, node("statement", Id(i)));
+                listed(arm.body, node("statement", Id(i)));
+            }
+        }
+        for (std::size_t i = 0; i < p_.exprs.size(); ++i) listed(p_.exprs[i].args, node("expression", Id(i)));
         static constexpr TypeKind standard[semantic::standardTypeCount] = {
             TypeKind::error,   TypeKind::integer, TypeKind::integer,  TypeKind::integer,
             TypeKind::integer, TypeKind::integer, TypeKind::boolean,  TypeKind::charType,

@@ -102,8 +102,8 @@ PY
         for f in "$source_dir"/tests/programs/*.hv "$source_dir"/dist/disk3/hvdemo/*.hv; do
             [ -f "$f" ] || continue
             n=$((n + 1))
-            "$build/bin/lexgram" "$f" "$2/t.tok" "$2/t.ids" -I "$inc/" > /dev/null &&
-                "$build/bin/semantic" "$2/t.tok" "$2/t.ids" "$2/seed$n" > /dev/null || true
+            "$build/bin/lexgram" "$f" "$2/t.tok" "$2/t.ids" -I "$inc/" > /dev/null 2>&1 &&
+                "$build/bin/semantic" "$2/t.tok" "$2/t.ids" "$2/seed$n" > /dev/null 2>&1 || true
         done
         rm -rf "$inc" "$2/t.tok" "$2/t.ids" ;;
     esac

@@ -233,8 +233,15 @@ private:
             if (t.element == none || t.index == none) fail(node("type", id) + " is an array without its types");
             if (!ordinal(type(t.index).kind)) fail(node("type", id) + " has an index that is not ordinal");
             bytes = typeSize(t.element, depth + 1);
-            if (!t.openBound) bytes *= type(t.index).high - type(t.index).low + 1;
-            if (t.openBound) bytes = 0;
+            if (t.openBound) {
+                bytes = 0;
+            } else {
+                const semantic::Type& index = type(t.index);
+                if (!in32(index.low) || !in32(index.high) || index.low > index.high)
+                    fail(node("type", t.index) + " has bad bounds");
+                if (index.high - index.low + 1 > vm::maxDataBytes) bytes = vm::maxDataBytes + 1;
+                else bytes *= index.high - index.low + 1;  // both at most maxDataBytes
+            }
             break;
         case TypeKind::record:
             for (const semantic::Field& f : t.fields) {
@@ -644,6 +651,24 @@ private:
 };
 
 }  // namespace
+
+std::vector<Diagnostic> machineLimits(const semantic::CheckedProgram& program) {
+    std::vector<Diagnostic> out;
+    for (const semantic::Scope& s : program.scopes)
+        for (Id q : s.processes) {
+            if (q < 0 || static_cast<std::size_t>(q) >= program.decls.size()) continue;
+            const semantic::Decl& process = program.decls[static_cast<std::size_t>(q)];
+            if (process.unit < 0 || static_cast<std::size_t>(process.unit) >= program.scopes.size()) continue;
+            const std::int64_t bytes = program.scopes[static_cast<std::size_t>(process.unit)].memoryBytes;
+            if (bytes > 0 && bytes < vm::minProcessBytes)
+                out.push_back({process.file < program.files.size() ? program.files[process.file] : "",
+                               process.line,
+                               "the memory requirement of " + process.name +
+                                   " is below the machine's least, " +
+                                   std::to_string(vm::minProcessBytes) + " bytes"});
+        }
+    return out;
+}
 
 std::string validateChecked(const semantic::CheckedProgram& program) {
     try {

@@ -8,12 +8,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "coder/generator.h"
 #include "semantic/checked.h"
 
 namespace coder {
 
 // Empty when the tree can be built; else what is damaged, in a few words ("expression 12: ...").
 std::string validateChecked(const semantic::CheckedProgram& program);
+
+// What a sound checked program asks beyond the machine's limits, as diagnostics on the lines
+// that ask it: a process's memory requirement below vm::minProcessBytes (the language allows
+// from 1 byte). generate() gives these in place of a program.
+std::vector<Diagnostic> machineLimits(const semantic::CheckedProgram& program);
 
 }  // namespace coder

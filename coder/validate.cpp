@@ -43,8 +43,8 @@ using semantic::StmtKind;
 using semantic::Storage;
 using semantic::TypeKind;
 
-constexpr int maxNesting = 1000;       // scopes, types, statements
-constexpr int maxExprNesting = 4000;   // expressions: a long chain of operators nests deeply
+constexpr int maxNesting = 1000;      // scopes, types, statements
+constexpr int maxExprNesting = 4000;  // expressions: a long chain of operators nests deeply
 
 struct Damage {
     std::string what;
@@ -113,7 +113,8 @@ private:
     // 1.
     void enumerations() const {  // and lists
         for (std::size_t i = 0; i < p_.types.size(); ++i)
-            if (p_.types[i].kind > TypeKind::priorityCondition) fail(node("type", Id(i)) + " has no kind");
+            if (p_.types[i].kind > TypeKind::priorityCondition)
+                fail(node("type", Id(i)) + " has no kind");
         for (std::size_t i = 0; i < p_.decls.size(); ++i)
             if (p_.decls[i].kind > DeclKind::result || p_.decls[i].storage > Storage::varParameter)
                 fail(node("declaration", Id(i)) + " has no kind");
@@ -132,7 +133,8 @@ private:
         for (std::size_t i = 0; i < p_.scopes.size(); ++i) {
             const semantic::Scope& x = p_.scopes[i];
             const std::string what = node("scope", Id(i));
-            for (const std::vector<Id>* list : {&x.exports, &x.decls, &x.formals, &x.processes, &x.body})
+            for (const std::vector<Id>* list :
+                 {&x.exports, &x.decls, &x.formals, &x.processes, &x.body})
                 listed(*list, what);
             for (const semantic::Import& import : x.imports)
                 if (import.decl == none) fail(what + " lists nothing");
@@ -144,14 +146,16 @@ private:
                 listed(arm.body, node("statement", Id(i)));
             }
         }
-        for (std::size_t i = 0; i < p_.exprs.size(); ++i) listed(p_.exprs[i].args, node("expression", Id(i)));
+        for (std::size_t i = 0; i < p_.exprs.size(); ++i)
+            listed(p_.exprs[i].args, node("expression", Id(i)));
         static constexpr TypeKind standard[semantic::standardTypeCount] = {
-            TypeKind::error,   TypeKind::integer, TypeKind::integer,  TypeKind::integer,
-            TypeKind::integer, TypeKind::integer, TypeKind::boolean,  TypeKind::charType,
+            TypeKind::error,   TypeKind::integer,   TypeKind::integer,          TypeKind::integer,
+            TypeKind::integer, TypeKind::integer,   TypeKind::boolean,          TypeKind::charType,
             TypeKind::integer, TypeKind::condition, TypeKind::priorityCondition};
         if (p_.types.size() < std::size(standard)) fail("the standard types are missing");
         for (std::size_t i = 0; i < std::size(standard); ++i)
-            if (p_.types[i].kind != standard[i]) fail(node("type", Id(i)) + " is not its standard type");
+            if (p_.types[i].kind != standard[i])
+                fail(node("type", Id(i)) + " is not its standard type");
     }
 
     // 2. Depths first (a parent chain that never reaches the program is a cycle), then owners.
@@ -177,18 +181,20 @@ private:
                 at = *c;
             }
             if (depth[s] > maxNesting) fail(node("scope", Id(s)) + " is nested too deeply");
-            if (scope(Id(s)).kind == ScopeKind::program) fail(node("scope", Id(s)) + " is a second program");
+            if (scope(Id(s)).kind == ScopeKind::program)
+                fail(node("scope", Id(s)) + " is a second program");
         }
         for (std::size_t d = 0; d < p_.decls.size(); ++d) {
             const semantic::Decl& x = p_.decls[d];
             if (x.unit == none) continue;
-            const ScopeKind wanted = x.kind == DeclKind::procedure   ? ScopeKind::procedure
-                                     : x.kind == DeclKind::function  ? ScopeKind::function
-                                     : x.kind == DeclKind::module    ? ScopeKind::module
-                                     : x.kind == DeclKind::monitor   ? ScopeKind::monitor
-                                     : x.kind == DeclKind::process   ? ScopeKind::process
-                                                                     : ScopeKind::program;
-            if (wanted == ScopeKind::program) fail(node("declaration", Id(d)) + " has a scope of its own");
+            const ScopeKind wanted = x.kind == DeclKind::procedure  ? ScopeKind::procedure
+                                     : x.kind == DeclKind::function ? ScopeKind::function
+                                     : x.kind == DeclKind::module   ? ScopeKind::module
+                                     : x.kind == DeclKind::monitor  ? ScopeKind::monitor
+                                     : x.kind == DeclKind::process  ? ScopeKind::process
+                                                                    : ScopeKind::program;
+            if (wanted == ScopeKind::program)
+                fail(node("declaration", Id(d)) + " has a scope of its own");
             own(x.unit, wanted, x.scope, node("declaration", Id(d)));
             if (scope(x.unit).decl != static_cast<Id>(d))
                 fail(node("scope", x.unit) + " names another declaration");
@@ -230,8 +236,10 @@ private:
         std::int64_t bytes = 0;
         switch (t.kind) {
         case TypeKind::array:
-            if (t.element == none || t.index == none) fail(node("type", id) + " is an array without its types");
-            if (!ordinal(type(t.index).kind)) fail(node("type", id) + " has an index that is not ordinal");
+            if (t.element == none || t.index == none)
+                fail(node("type", id) + " is an array without its types");
+            if (!ordinal(type(t.index).kind))
+                fail(node("type", id) + " has an index that is not ordinal");
             bytes = typeSize(t.element, depth + 1);
             if (t.openBound) {
                 bytes = 0;
@@ -239,8 +247,10 @@ private:
                 const semantic::Type& index = type(t.index);
                 if (!in32(index.low) || !in32(index.high) || index.low > index.high)
                     fail(node("type", t.index) + " has bad bounds");
-                if (index.high - index.low + 1 > vm::maxDataBytes) bytes = vm::maxDataBytes + 1;
-                else bytes *= index.high - index.low + 1;  // both at most maxDataBytes
+                if (index.high - index.low + 1 > vm::maxDataBytes)
+                    bytes = vm::maxDataBytes + 1;
+                else
+                    bytes *= index.high - index.low + 1;  // both at most maxDataBytes
             }
             break;
         case TypeKind::record:
@@ -257,7 +267,8 @@ private:
             break;
         default: bytes = 4; break;
         }
-        if (bytes < 0 || bytes > vm::maxDataBytes) fail(node("type", id) + " is larger than the machine's data");
+        if (bytes < 0 || bytes > vm::maxDataBytes)
+            fail(node("type", id) + " is larger than the machine's data");
         known = bytes;
         return bytes;
     }
@@ -271,7 +282,8 @@ private:
                 fail(what + " has bad bounds");
             if (t.kind == TypeKind::subrange) {
                 const TypeKind base = type(t.base).kind;
-                if (base != TypeKind::integer && base != TypeKind::charType && base != TypeKind::boolean)
+                if (base != TypeKind::integer && base != TypeKind::charType &&
+                    base != TypeKind::boolean)
                     fail(what + " is a subrange of a type that is not ordinal");
             }
             if (t.kind == TypeKind::array) {
@@ -304,15 +316,18 @@ private:
                     fail(node("declaration", d) + " is listed in a scope that is not its own");
                 declListed_[static_cast<std::size_t>(d)] = true;
             }
-            if (!x.formals.empty() && x.kind != ScopeKind::procedure && x.kind != ScopeKind::function)
+            if (!x.formals.empty() && x.kind != ScopeKind::procedure &&
+                x.kind != ScopeKind::function)
                 fail(node("scope", Id(s)) + " has formals");
             for (Id f : x.formals) {
                 const semantic::Decl& formal = decl(f);
                 if (formal.scope != Id(s) || formal.kind != DeclKind::variable ||
-                    (formal.storage != Storage::valueParameter && formal.storage != Storage::varParameter))
+                    (formal.storage != Storage::valueParameter &&
+                     formal.storage != Storage::varParameter))
                     fail(node("declaration", f) + " is not a formal of its routine");
             }
-            if (!x.processes.empty() && !unitScope(x.kind)) fail(node("scope", Id(s)) + " has processes");
+            if (!x.processes.empty() && !unitScope(x.kind))
+                fail(node("scope", Id(s)) + " has processes");
             for (Id q : x.processes) {
                 if (decl(q).kind != DeclKind::process || decl(q).scope != Id(s) ||
                     built_[static_cast<std::size_t>(q)])
@@ -333,9 +348,11 @@ private:
             const bool typed = d.kind == DeclKind::variable || d.kind == DeclKind::constant ||
                                d.kind == DeclKind::collection || d.kind == DeclKind::result ||
                                d.kind == DeclKind::type;
-            if (typed && (d.type == none || (d.kind != DeclKind::type && type(d.type).kind == TypeKind::error)))
+            if (typed && (d.type == none ||
+                          (d.kind != DeclKind::type && type(d.type).kind == TypeKind::error)))
                 fail(what + " has no type");
-            const bool parameter = d.storage == Storage::valueParameter || d.storage == Storage::varParameter;
+            const bool parameter =
+                d.storage == Storage::valueParameter || d.storage == Storage::varParameter;
             const std::vector<Id>& formals = scope(d.scope).formals;
             bool formal = false;
             for (Id f : formals) formal = formal || f == Id(i);
@@ -359,7 +376,8 @@ private:
             const semantic::Decl& d = p_.decls[i];
             if (!built_[i] || d.kind == DeclKind::process) continue;
             for (Id s = d.scope; s > 0; s = scope(s).parent)
-                if (scope(s).decl == none || !declListed_[static_cast<std::size_t>(scope(s).decl)] ||
+                if (scope(s).decl == none ||
+                    !declListed_[static_cast<std::size_t>(scope(s).decl)] ||
                     decl(scope(s).decl).external)
                     built_[i] = false;
         }
@@ -378,7 +396,8 @@ private:
         const Context own{s, s, false};
         for (Id d : x.decls) {
             const semantic::Decl& member = decl(d);
-            if (member.kind == DeclKind::module || member.kind == DeclKind::monitor) unit(member.unit);
+            if (member.kind == DeclKind::module || member.kind == DeclKind::monitor)
+                unit(member.unit);
             else if (member.kind == DeclKind::procedure || member.kind == DeclKind::function) {
                 if (!member.external) frame(member.unit, member.kind == DeclKind::function);
             } else if (member.kind == DeclKind::process) {
@@ -422,12 +441,15 @@ private:
             if (e == none) fail(what + " has an operand missing");
             expression(e, c, use, 0);
         };
-        const auto optional = [&](Id e) { if (e != none) expression(e, c, Use::value, 0); };
+        const auto optional = [&](Id e) {
+            if (e != none) expression(e, c, Use::value, 0);
+        };
         switch (s.kind) {
         case StmtKind::assign:
             needs(s.target, Use::variable);
             needs(s.value, Use::value);
-            if (structured(type(expr(s.target).type).kind) != structured(type(expr(s.value).type).kind))
+            if (structured(type(expr(s.target).type).kind) !=
+                structured(type(expr(s.value).type).kind))
                 fail(what + " assigns a value of another shape");
             break;
         case StmtKind::call: needs(s.value, Use::callStatement); break;
@@ -453,7 +475,8 @@ private:
             break;
         case StmtKind::returnStmt:
             if ((s.value != none) != c.function)
-                fail(what + (c.function ? " returns no value from a function" : " returns a value outside a function"));
+                fail(what + (c.function ? " returns no value from a function"
+                                        : " returns a value outside a function"));
             optional(s.value);
             break;
         case StmtKind::assert:
@@ -476,7 +499,8 @@ private:
             break;
         case StmtKind::block:
             if (s.scope == none) break;
-            if (scope(s.scope).parent != c.here) fail(what + " opens a scope that is not inside its own");
+            if (scope(s.scope).parent != c.here)
+                fail(what + " opens a scope that is not inside its own");
             {
                 const Context inner{c.frame, s.scope, c.function};
                 for (Id d : scope(s.scope).decls) declarationCode(d, inner);
@@ -512,7 +536,8 @@ private:
         // A folded literal is shared (a manifest constant's value, say, where the constant is
         // used); it holds no name, so the checks of its first use hold for every other.
         if (exprUsed_[static_cast<std::size_t>(id)]) {
-            if (!folded_[static_cast<std::size_t>(id)] || use != Use::value) fail(what + " is used twice");
+            if (!folded_[static_cast<std::size_t>(id)] || use != Use::value)
+                fail(what + " is used twice");
             return;
         }
         exprUsed_[static_cast<std::size_t>(id)] = true;
@@ -523,8 +548,8 @@ private:
             if (x == none) fail(what + " has an operand missing");
             expression(x, c, u, depth + 1);
         };
-        const bool procedureCall = e.kind == ExprKind::call && e.decl != none &&
-                                   decl(e.decl).kind == DeclKind::procedure;
+        const bool procedureCall =
+            e.kind == ExprKind::call && e.decl != none && decl(e.decl).kind == DeclKind::procedure;
         if ((use == Use::callStatement) != procedureCall)
             fail(what + (procedureCall ? " calls a procedure where a value is needed"
                                        : " is not a procedure's call"));
@@ -546,10 +571,12 @@ private:
             if (kind == TypeKind::array) {
                 const semantic::Type& t = type(e.type);
                 const semantic::Type& index = type(t.index);
-                if (t.openBound || static_cast<std::int64_t>(e.args.size()) != index.high - index.low + 1)
+                if (t.openBound ||
+                    static_cast<std::int64_t>(e.args.size()) != index.high - index.low + 1)
                     fail(what + " has another number of elements than its type");
                 for (Id a : e.args) {
-                    if (!literal(expr(a).kind)) fail(what + " has an element that is not a literal");
+                    if (!literal(expr(a).kind))
+                        fail(what + " has an element that is not a literal");
                     operand(a, Use::value);
                 }
             } else if (kind == TypeKind::set) {
@@ -582,7 +609,8 @@ private:
             if (type(expr(e.left).type).kind != TypeKind::array || e.args.size() != 1)
                 fail(what + " is a subscript of what is not an array");
             operand(e.args[0], Use::value);
-            if (e.type != type(expr(e.left).type).element) fail(what + " has another type than its element");
+            if (e.type != type(expr(e.left).type).element)
+                fail(what + " has another type than its element");
             break;
         case ExprKind::element:
             if (e.decl == none || decl(e.decl).kind != DeclKind::collection)
@@ -621,18 +649,23 @@ private:
         const bool hasFormals = routine.unit != none;
         const std::vector<Id> noFormals;
         const std::vector<Id>& formals = hasFormals ? scope(routine.unit).formals : noFormals;
-        if (!routine.external && (!built_[static_cast<std::size_t>(e.decl)] || formals.size() != e.args.size()))
+        if (!routine.external &&
+            (!built_[static_cast<std::size_t>(e.decl)] || formals.size() != e.args.size()))
             fail(what + " calls a routine that is not built or with another number of arguments");
         // The run-time library's shapes that take a variable, for an external routine of it.
         std::vector<bool> byVar(e.args.size(), false);
-        if (const auto library = vm::findLibraryRoutine(routine.name); routine.external && library) {
+        if (const auto library = vm::findLibraryRoutine(routine.name);
+            routine.external && library) {
             const vm::LibraryRoutine& row = vm::libraryRoutine(*library);
-            for (std::size_t i = 0; i < e.args.size() && i < static_cast<std::size_t>(row.paramCount); ++i)
-                byVar[i] = row.params[i] == vm::Shape::VarInt || row.params[i] == vm::Shape::VarBool ||
+            for (std::size_t i = 0;
+                 i < e.args.size() && i < static_cast<std::size_t>(row.paramCount); ++i)
+                byVar[i] = row.params[i] == vm::Shape::VarInt ||
+                           row.params[i] == vm::Shape::VarBool ||
                            row.params[i] == vm::Shape::VarText || row.params[i] == vm::Shape::Time;
         }
         for (std::size_t i = 0; i < e.args.size(); ++i) {
-            if (i < formals.size() && decl(formals[i]).storage == Storage::varParameter) byVar[i] = true;
+            if (i < formals.size() && decl(formals[i]).storage == Storage::varParameter)
+                byVar[i] = true;
             expression(e.args[i], c, byVar[i] ? Use::variable : Use::value, depth + 1);
             if (i < formals.size() && !routine.external) {
                 const TypeKind formal = type(decl(formals[i]).type).kind;
@@ -647,7 +680,7 @@ private:
     const semantic::CheckedProgram& p_;
     std::vector<bool> scopeOwned_, declListed_, stmtUsed_, exprUsed_, folded_;
     std::vector<std::int64_t> typeBytes_;  // -2 not yet worked out, -1 being worked out
-    std::vector<bool> built_;  // routines the generator builds; processes listed once
+    std::vector<bool> built_;              // routines the generator builds; processes listed once
 };
 
 }  // namespace
@@ -658,14 +691,17 @@ std::vector<Diagnostic> machineLimits(const semantic::CheckedProgram& program) {
         for (Id q : s.processes) {
             if (q < 0 || static_cast<std::size_t>(q) >= program.decls.size()) continue;
             const semantic::Decl& process = program.decls[static_cast<std::size_t>(q)];
-            if (process.unit < 0 || static_cast<std::size_t>(process.unit) >= program.scopes.size()) continue;
-            const std::int64_t bytes = program.scopes[static_cast<std::size_t>(process.unit)].memoryBytes;
+            if (process.unit < 0 || static_cast<std::size_t>(process.unit) >= program.scopes.size())
+                continue;
+            const std::int64_t bytes =
+                program.scopes[static_cast<std::size_t>(process.unit)].memoryBytes;
             if (bytes > 0 && bytes < vm::minProcessBytes)
-                out.push_back({process.file < program.files.size() ? program.files[process.file] : "",
-                               process.line,
-                               "the memory requirement of " + process.name +
-                                   " is below the machine's least, " +
-                                   std::to_string(vm::minProcessBytes) + " bytes"});
+                out.push_back(
+                    {process.file < program.files.size() ? program.files[process.file] : "",
+                     process.line,
+                     "the memory requirement of " + process.name +
+                         " is below the machine's least, " + std::to_string(vm::minProcessBytes) +
+                         " bytes"});
         }
     return out;
 }

@@ -174,7 +174,9 @@ semantic::Id declNamed(const semantic::CheckedProgram& p, const std::string& nam
     ADD_FAILURE() << "no declaration " << name;
     return 0;
 }
-std::string n(const char* table, semantic::Id id) { return std::string(table) + " " + std::to_string(id); }
+std::string n(const char* table, semantic::Id id) {
+    return std::string(table) + " " + std::to_string(id);
+}
 
 // A checked program that reads but that the code generator cannot build: each case damages the
 // tree of a program that checks clean and says what the coder program must answer. Unvalidated,
@@ -185,7 +187,8 @@ TEST_F(Coder, TheProgramRefusesADamagedTree) {
     using namespace semantic;
     const std::string program =
         "include '%io'\n"
-        "type pair = record\n    var a : signedint;\n    var b : array 1 .. 4 of char;\nend record;\n"
+        "type pair = record\n    var a : signedint;\n    var b : array 1 .. 4 of char;\nend "
+        "record;\n"
         "const limit := 3;\n"
         "var m : module\n    imports (pair, limit, putInt, newLine);\n"
         "    var p : pair;\n"
@@ -247,7 +250,8 @@ TEST_F(Coder, TheProgramRefusesADamagedTree) {
          [](CheckedProgram& p) {
              const Id show = p.decls[declNamed(p, "show")].unit;
              p.decls[declNamed(p, "twice")].unit = show;
-             return n("scope", show) + " has a second owner, " + n("declaration", declNamed(p, "twice"));
+             return n("scope", show) + " has a second owner, " +
+                    n("declaration", declNamed(p, "twice"));
          }},
         {"a record that contains itself",
          [](CheckedProgram& p) {
@@ -269,7 +273,8 @@ TEST_F(Coder, TheProgramRefusesADamagedTree) {
              p.exprs[name].decl = limit;
              p.exprs[name].type = p.decls[limit].type;
              p.decls[limit].value = name;  // the constant is its own value
-             return n("declaration", limit) + " is a manifest constant whose value is not a literal";
+             return n("declaration", limit) +
+                    " is a manifest constant whose value is not a literal";
          }},
         {"a subscript without its index (an exception)",
          [](CheckedProgram& p) {

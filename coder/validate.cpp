@@ -492,10 +492,8 @@ private:
         }
         case StmtKind::newStmt:
         case StmtKind::freeStmt:
-            if (s.decl == none || decl(s.decl).kind != DeclKind::collection)
-                fail(what + " names no collection");
-            needs(s.target, Use::variable);
-            if (type(expr(s.target).type).kind != TypeKind::pointer) fail(what + " has no pointer");
+            if (s.target == none) fail(what + " has an operand missing");
+            collectionAndPointer(s.decl, s.target, Use::variable, c, 0, what);
             break;
         case StmtKind::block:
             if (s.scope == none) break;
@@ -508,6 +506,15 @@ private:
             }
             break;
         }
+    }
+
+    // new, free and c(p): the collection and the pointer into it.
+    void collectionAndPointer(Id collection, Id pointer, Use use, const Context& c, int depth,
+                              const std::string& what) {
+        if (collection == none || decl(collection).kind != DeclKind::collection)
+            fail(what + " names no collection");
+        expression(pointer, c, use, depth);
+        if (type(expr(pointer).type).kind != TypeKind::pointer) fail(what + " has no pointer");
     }
 
     // A frame scope seen from where the code stands: that scope or one of the blocks around it,
@@ -613,10 +620,8 @@ private:
                 fail(what + " has another type than its element");
             break;
         case ExprKind::element:
-            if (e.decl == none || decl(e.decl).kind != DeclKind::collection)
-                fail(what + " names no collection");
-            operand(e.left, Use::value);
-            if (type(expr(e.left).type).kind != TypeKind::pointer) fail(what + " has no pointer");
+            if (e.left == none) fail(what + " has an operand missing");
+            collectionAndPointer(e.decl, e.left, Use::value, c, depth + 1, what);
             break;
         case ExprKind::call: call(id, e, c, depth); break;
         case ExprKind::empty:

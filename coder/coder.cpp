@@ -1,14 +1,10 @@
 #include "coder/coder.h"
 
-#include "coder/validate.h"
-
 namespace coder {
 
 Generated generate(const semantic::CheckedProgram& checked) {
-    Generated out;
-    out.diagnostics = machineLimits(checked);
-    if (!out.diagnostics.empty()) return out;
     Generator generator(checked);
+    Generated out;
     out.program = generator.run();
     out.diagnostics = generator.diagnostics();
     return out;

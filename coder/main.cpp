@@ -23,8 +23,14 @@ int main(int argc, char** argv) {
         std::printf("coder: %s: %s (byte %zu)\n", argv[1], e.what(), e.offset);
         return 1;
     }
-    if (const std::string damage = coder::validateChecked(checked); !damage.empty()) {
-        std::printf("coder: the checked program is damaged: %s\n", damage.c_str());
+    const coder::Validation validation = coder::validateChecked(checked);
+    if (!validation.damage.empty()) {
+        std::printf("coder: the checked program is damaged: %s\n", validation.damage.c_str());
+        return 1;
+    }
+    if (!validation.limits.empty()) {
+        for (const coder::Diagnostic& d : validation.limits)
+            std::printf("%s\n", coder::diagnosticLine(d).c_str());
         return 1;
     }
     coder::Generated generated;

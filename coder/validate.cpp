@@ -44,7 +44,7 @@ using semantic::Storage;
 using semantic::TypeKind;
 
 constexpr int maxNesting = 1000;      // scopes, types, statements
-constexpr int maxExprNesting = 4000;  // expressions: a long chain of operators nests deeply
+constexpr int maxExprNesting = 5000;  // expressions: a long chain of operators nests deeply
 
 struct Damage {
     std::string what;
@@ -100,6 +100,8 @@ public:
         declarations();
         unit(0);
     }
+
+    std::vector<Diagnostic> limits() { return std::move(limits_); }
 
 private:
     [[noreturn]] static void fail(const std::string& what) { throw Damage{what}; }
@@ -334,6 +336,11 @@ private:
                     fail(node("declaration", q) + " is not a process of its module");
                 built_[static_cast<std::size_t>(q)] = true;
             }
+            if (x.memoryBytes > 0 && x.memoryBytes < vm::minProcessBytes && x.decl != none)
+                limit(decl(x.decl).file, decl(x.decl).line,
+                      "the memory requirement of " + decl(x.decl).name +
+                          " is below the machine's least, " + std::to_string(vm::minProcessBytes) +
+                          " bytes");
             if (x.memoryBytes < 0 || x.memoryBytes > 65535)
                 fail(node("scope", Id(s)) + " has a bad memory requirement");
         }
@@ -389,11 +396,12 @@ private:
         Id frame = 0;
         Id here = 0;  // the scope the statements stand in
         bool function = false;
+        std::uint16_t file = 0, line = 0;  // of the statement or declaration
     };
 
     void unit(Id s) {
         const semantic::Scope& x = scope(s);
-        const Context own{s, s, false};
+        const Context own{s, s, false, x.file, x.line};
         for (Id d : x.decls) {
             const semantic::Decl& member = decl(d);
             if (member.kind == DeclKind::module || member.kind == DeclKind::monitor)
@@ -411,13 +419,14 @@ private:
     }
 
     void frame(Id s, bool function) {
-        const Context c{s, s, function};
+        const Context c{s, s, function, scope(s).file, scope(s).line};
         for (Id d : scope(s).decls) declarationCode(d, c);
         statements(scope(s).body, c, 0);
     }
 
-    void declarationCode(Id d, const Context& c) {
+    void declarationCode(Id d, const Context& outer) {
         const semantic::Decl& x = decl(d);
+        const Context c{outer.frame, outer.here, outer.function, x.file, x.line};
         if (x.kind == DeclKind::variable && x.value != none) {
             expression(x.value, c, Use::value, 0);
             if (structured(type(x.type).kind) != structured(type(expr(x.value).type).kind))
@@ -431,12 +440,13 @@ private:
         for (Id s : list) statement(s, c, depth);
     }
 
-    void statement(Id id, const Context& c, int depth) {
+    void statement(Id id, const Context& outer, int depth) {
         const std::string what = node("statement", id);
         if (stmtUsed_[static_cast<std::size_t>(id)]) fail(what + " is used twice");
         stmtUsed_[static_cast<std::size_t>(id)] = true;
         if (depth > maxNesting) fail(what + " is nested too deeply");
         const semantic::Stmt& s = stmt(id);
+        const Context c{outer.frame, outer.here, outer.function, s.file, s.line};
         const auto needs = [&](Id e, Use use) {
             if (e == none) fail(what + " has an operand missing");
             expression(e, c, use, 0);
@@ -500,7 +510,7 @@ private:
             if (scope(s.scope).parent != c.here)
                 fail(what + " opens a scope that is not inside its own");
             {
-                const Context inner{c.frame, s.scope, c.function};
+                const Context inner{c.frame, s.scope, c.function, s.file, s.line};
                 for (Id d : scope(s.scope).decls) declarationCode(d, inner);
                 statements(scope(s.scope).body, inner, depth + 1);
             }
@@ -548,7 +558,10 @@ private:
             return;
         }
         exprUsed_[static_cast<std::size_t>(id)] = true;
-        if (depth > maxExprNesting) fail(what + " is nested too deeply");
+        if (depth > maxExprNesting) {  // a sound program may nest so deep: a limit, not damage
+            limit(c.file, c.line, "the expression is nested too deeply for the code generator");
+            return;
+        }
         const semantic::Expr& e = expr(id);
         const TypeKind kind = type(e.type).kind;
         const auto operand = [&](Id x, Use u) {
@@ -682,7 +695,16 @@ private:
         }
     }
 
+    void limit(std::uint16_t file, std::uint16_t line, const std::string& message) {
+        const std::string name = file < p_.files.size() ? p_.files[file] : std::string();
+        if (!limits_.empty() && limits_.back().file == name && limits_.back().line == line &&
+            limits_.back().message == message)
+            return;
+        limits_.push_back({name, line, message});
+    }
+
     const semantic::CheckedProgram& p_;
+    std::vector<Diagnostic> limits_;
     std::vector<bool> scopeOwned_, declListed_, stmtUsed_, exprUsed_, folded_;
     std::vector<std::int64_t> typeBytes_;  // -2 not yet worked out, -1 being worked out
     std::vector<bool> built_;              // routines the generator builds; processes listed once
@@ -690,34 +712,16 @@ private:
 
 }  // namespace
 
-std::vector<Diagnostic> machineLimits(const semantic::CheckedProgram& program) {
-    std::vector<Diagnostic> out;
-    for (const semantic::Scope& s : program.scopes)
-        for (Id q : s.processes) {
-            if (q < 0 || static_cast<std::size_t>(q) >= program.decls.size()) continue;
-            const semantic::Decl& process = program.decls[static_cast<std::size_t>(q)];
-            if (process.unit < 0 || static_cast<std::size_t>(process.unit) >= program.scopes.size())
-                continue;
-            const std::int64_t bytes =
-                program.scopes[static_cast<std::size_t>(process.unit)].memoryBytes;
-            if (bytes > 0 && bytes < vm::minProcessBytes)
-                out.push_back(
-                    {process.file < program.files.size() ? program.files[process.file] : "",
-                     process.line,
-                     "the memory requirement of " + process.name +
-                         " is below the machine's least, " + std::to_string(vm::minProcessBytes) +
-                         " bytes"});
-        }
-    return out;
-}
-
-std::string validateChecked(const semantic::CheckedProgram& program) {
+Validation validateChecked(const semantic::CheckedProgram& program) {
+    Validation out;
     try {
-        Validator(program).run();
+        Validator validator(program);
+        validator.run();
+        out.limits = validator.limits();
     } catch (const Damage& d) {
-        return d.what;
+        out.damage = d.what;
     }
-    return "";
+    return out;
 }
 
 }  // namespace coder

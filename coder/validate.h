@@ -15,12 +15,15 @@
 
 namespace coder {
 
-// Empty when the tree can be built; else what is damaged, in a few words ("expression 12: ...").
-std::string validateChecked(const semantic::CheckedProgram& program);
+struct Validation {
+    std::string damage;  // not empty: what is damaged ("expression 12 is used twice")
+    // A sound tree that asks more than the machine or the generator can give: a process's
+    // memory requirement below vm::minProcessBytes (the language allows from 1 byte), an
+    // expression nested deeper than the generator's stack allows. Diagnostics on their lines.
+    std::vector<Diagnostic> limits;
+};
 
-// What a sound checked program asks beyond the machine's limits, as diagnostics on the lines
-// that ask it: a process's memory requirement below vm::minProcessBytes (the language allows
-// from 1 byte). generate() gives these in place of a program.
-std::vector<Diagnostic> machineLimits(const semantic::CheckedProgram& program);
+// Whether the tree can be built. Only a tree with neither damage nor limits goes to generate().
+Validation validateChecked(const semantic::CheckedProgram& program);
 
 }  // namespace coder

@@ -339,7 +339,7 @@ TEST_F(Coder, TheProgramRefusesADamagedTree) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CheckedProgram tree = check(program);
-        ASSERT_EQ(coder::validateChecked(tree), "");
+        ASSERT_EQ(coder::validateChecked(tree).damage, "");
         const std::string what = c.damage(tree);
         ASSERT_TRUE(semantic::writeCheckedFile(dir / "bad.chk", tree));
         ASSERT_NO_THROW(semantic::readCheckedFile(dir / "bad.chk"));  // it reads
@@ -350,6 +350,23 @@ TEST_F(Coder, TheProgramRefusesADamagedTree) {
                   "coder: the checked program is damaged: " + what + "\n");
         EXPECT_FALSE(fs::exists(dir.path() / "bad.exe"));
     }
+}
+
+// A sound program the generator cannot follow: a sum of 6000 terms nests deeper than its stack
+// allows (with the sanitizers, 20000 overflowed it). One line on the statement's line.
+TEST_F(Coder, AnExpressionNestedTooDeeplyIsRefusedOnItsLine) {
+    std::string sum = "i";
+    for (int k = 1; k < 6000; ++k) sum += " + i";
+    check(
+        "var m : module\n    initially\n    begin\n        var i : signedint := 0;\n"
+        "        i := " +
+        sum + ";\n    end;\nend m;\n");
+    EXPECT_EQ(
+        childrun::run({bin + "/coder", dir / "a.chk", dir / "a.exe"}, {.output = dir / "out"}), 1);
+    EXPECT_EQ(scratch::readAll(dir.path() / "out"),
+              "Line 5 of " + (dir / "a.hv") +
+                  ": the expression is nested too deeply for the code generator\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "a.exe"));
 }
 
 }  // namespace

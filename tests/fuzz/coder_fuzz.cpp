@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const semantic::CheckedFileError&) {
         return 0;
     }
-    if (!coder::validateChecked(checked).empty()) return 0;
+    const coder::Validation validation = coder::validateChecked(checked);
+    if (!validation.damage.empty() || !validation.limits.empty()) return 0;
     coder::Generated generated;
     try {
         generated = coder::generate(checked);

@@ -1,29 +1,33 @@
 // The rules a checked program must keep for the code generator, checked in this order:
-//   1. every kind, storage and operator is one of its enumeration; the standard types stand at
-//      their indexes;
+//   1. every kind, storage and operator is one of its enumeration; no list holds "no
+//      reference"; the standard types stand at their indexes;
 //   2. the scopes form one tree under scope 0 (the program), no deeper than maxNesting; every
 //      scope but the program has exactly one owner (the declaration whose unit it is, the
 //      module whose initially part it is, the block statement that opens it) of the matching
 //      kind, and the owner's scope is its parent;
 //   3. types: bounds in 32 bits with low <= high, subranges and array indexes over an ordinal
-//      type, no type that contains itself, none nested deeper than maxNesting, none larger than
-//      the machine's data (vm::maxDataBytes); an open array ("1 .. parameter") is only the type
-//      of a formal;
+//      type, no type that contains itself, none nested deeper than maxNesting; an open array
+//      ("1 .. parameter") is only the type of a formal;
 //   4. declarations: each listed in the scope it names, at most once; stored ones typed; formals
 //      are parameters and parameters formals; routines, modules, monitors and processes stand
 //      only where the generator looks for them (the program, modules, monitors) and have their
 //      own scope; only routines are external; a manifest constant's value is a literal;
 //   5. code, walked as the generator walks it: every statement and expression used once (but a
-//      folded literal, which the semantic pass shares), and
-//      nested no deeper than its limit; every operand present and of the kind its use needs (a
-//      variable where one is stored into or passed by var, a record for a field, an array for a
-//      subscript, a collection for new and free, a condition for wait and signal); a frame
-//      variable is used only in code of its own routine; a call names a routine the program
-//      builds, with one argument per formal; a procedure call (type error) only as a call
-//      statement; a return has a value exactly in a function.
-// The first broken rule is the answer.
+//      folded literal, which the semantic pass shares) and nested no deeper than maxNesting;
+//      every operand present and of the kind its use needs (a variable where one is stored
+//      into or passed by var, a record for a field, an array for a subscript, a collection for
+//      new and free, a condition for wait and signal); a frame variable is used only inside its
+//      own scope, in code of its own routine; a call names a routine the program builds, with
+//      one argument per formal; a procedure call (type error) only as a call statement; a
+//      return has a value exactly in a function.
+// The first broken rule is the answer. The limits a sound program may reach are diagnostics
+// instead, and the walk goes on: a declaration of a type larger than the machine's data
+// (vm::maxDataBytes), a memory requirement below vm::minProcessBytes, an expression nested
+// deeper than maxExprNesting.
 #include "coder/validate.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +49,7 @@ using semantic::TypeKind;
 
 constexpr int maxNesting = 1000;      // scopes, types, statements
 constexpr int maxExprNesting = 5000;  // expressions: a long chain of operators nests deeply
+constexpr std::int64_t hugeBytes = std::int64_t{1} << 40;  // sizes are worked out up to it
 
 struct Damage {
     std::string what;
@@ -249,28 +254,31 @@ private:
                 const semantic::Type& index = type(t.index);
                 if (!in32(index.low) || !in32(index.high) || index.low > index.high)
                     fail(node("type", t.index) + " has bad bounds");
-                if (index.high - index.low + 1 > vm::maxDataBytes)
-                    bytes = vm::maxDataBytes + 1;
-                else
-                    bytes *= index.high - index.low + 1;  // both at most maxDataBytes
+                const std::int64_t length = index.high - index.low + 1;
+                bytes = bytes != 0 && length > hugeBytes / bytes ? hugeBytes : bytes * length;
             }
             break;
         case TypeKind::record:
             for (const semantic::Field& f : t.fields) {
                 if (f.type == none) fail(node("type", id) + " has a field without a type");
-                bytes += typeSize(f.type, depth + 1);
-                if (bytes > vm::maxDataBytes) break;
+                bytes = std::min(bytes + typeSize(f.type, depth + 1), hugeBytes);
             }
             break;
         case TypeKind::subrange:
             if (t.base == none) fail(node("type", id) + " is a subrange without its base");
             typeSize(t.base, depth + 1);
-            bytes = 4;
+            [[fallthrough]];
+        case TypeKind::integer:  // as coder/layout.h has them
+            bytes = (t.low >= -128 && t.high <= 127) || (t.low >= 0 && t.high <= 255)         ? 1
+                    : (t.low >= -32768 && t.high <= 32767) || (t.low >= 0 && t.high <= 65535) ? 2
+                                                                                              : 4;
             break;
+        case TypeKind::boolean:
+        case TypeKind::charType: bytes = 1; break;
+        case TypeKind::set:
+        case TypeKind::pointer: bytes = 2; break;
         default: bytes = 4; break;
         }
-        if (bytes < 0 || bytes > vm::maxDataBytes)
-            fail(node("type", id) + " is larger than the machine's data");
         known = bytes;
         return bytes;
     }
@@ -358,6 +366,14 @@ private:
             if (typed && (d.type == none ||
                           (d.kind != DeclKind::type && type(d.type).kind == TypeKind::error)))
                 fail(what + " has no type");
+            // Too large: a stored declaration for the machine's data, a type for the 32-bit
+            // sizes of the generator's layout.
+            const std::int64_t bytes = typed ? typeBytes_[static_cast<std::size_t>(d.type)] : 0;
+            if (d.kind == DeclKind::type ? bytes > INT32_MAX
+                                         : d.kind != DeclKind::result && bytes > vm::maxDataBytes)
+                limit(d.file, d.line,
+                      d.name + " needs more than the machine's " +
+                          std::to_string(vm::maxDataBytes) + " bytes");
             const bool parameter =
                 d.storage == Storage::valueParameter || d.storage == Storage::varParameter;
             const std::vector<Id>& formals = scope(d.scope).formals;
@@ -378,6 +394,10 @@ private:
                 fail(what + " is a manifest constant whose value is not a literal");
             if (routine && !d.external && declListed_[i]) built_[i] = true;
         }
+        if (limits_.empty())
+            for (std::size_t t = 0; t < p_.types.size(); ++t)
+                if (typeBytes_[t] > INT32_MAX)
+                    fail(node("type", Id(t)) + " is larger than the machine's data");
         // The routines the generator builds: those listed in a scope it reaches.
         for (std::size_t i = 0; i < p_.decls.size(); ++i) {
             const semantic::Decl& d = p_.decls[i];

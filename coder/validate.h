@@ -17,9 +17,10 @@ namespace coder {
 
 struct Validation {
     std::string damage;  // not empty: what is damaged ("expression 12 is used twice")
-    // A sound tree that asks more than the machine or the generator can give: a process's
-    // memory requirement below vm::minProcessBytes (the language allows from 1 byte), an
-    // expression nested deeper than the generator's stack allows. Diagnostics on their lines.
+    // A sound tree that asks more than the machine or the generator can give: a variable
+    // larger than the machine's data, a process's memory requirement below
+    // vm::minProcessBytes (the language allows from 1 byte), an expression nested deeper than
+    // the generator's stack allows. Diagnostics on their lines.
     std::vector<Diagnostic> limits;
 };
 

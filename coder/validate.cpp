@@ -47,8 +47,8 @@ using semantic::StmtKind;
 using semantic::Storage;
 using semantic::TypeKind;
 
-constexpr int maxNesting = 1000;      // scopes, types, statements
-constexpr int maxExprNesting = 5000;  // expressions: a long chain of operators nests deeply
+constexpr int maxNesting = 500;       // scopes, types, statements (the semantic pass: 200)
+constexpr int maxExprNesting = 1000;  // expressions: a long chain of operators nests deeply
 constexpr std::int64_t hugeBytes = std::int64_t{1} << 40;  // sizes are worked out up to it
 
 struct Damage {
@@ -110,6 +110,15 @@ public:
 
 private:
     [[noreturn]] static void fail(const std::string& what) { throw Damage{what}; }
+    // The node a message names, cheap to carry: the code walk goes as deep as the tree and
+    // keeps no text in its frames.
+    struct Where {
+        const char* table;
+        Id id;
+    };
+    [[noreturn, gnu::noinline]] static void fail(Where where, const char* text) {
+        fail(node(where.table, where.id) + text);
+    }
 
     const semantic::Type& type(Id id) const { return p_.types[static_cast<std::size_t>(id)]; }
     const semantic::Decl& decl(Id id) const { return p_.decls[static_cast<std::size_t>(id)]; }
@@ -461,14 +470,14 @@ private:
     }
 
     void statement(Id id, const Context& outer, int depth) {
-        const std::string what = node("statement", id);
-        if (stmtUsed_[static_cast<std::size_t>(id)]) fail(what + " is used twice");
+        const Where what{"statement", id};
+        if (stmtUsed_[static_cast<std::size_t>(id)]) fail(what, " is used twice");
         stmtUsed_[static_cast<std::size_t>(id)] = true;
-        if (depth > maxNesting) fail(what + " is nested too deeply");
+        if (depth > maxNesting) fail(what, " is nested too deeply");
         const semantic::Stmt& s = stmt(id);
         const Context c{outer.frame, outer.here, outer.function, s.file, s.line};
         const auto needs = [&](Id e, Use use) {
-            if (e == none) fail(what + " has an operand missing");
+            if (e == none) fail(what, " has an operand missing");
             expression(e, c, use, 0);
         };
         const auto optional = [&](Id e) {
@@ -480,13 +489,13 @@ private:
             needs(s.value, Use::value);
             if (structured(type(expr(s.target).type).kind) !=
                 structured(type(expr(s.value).type).kind))
-                fail(what + " assigns a value of another shape");
+                fail(what, " assigns a value of another shape");
             break;
         case StmtKind::call: needs(s.value, Use::callStatement); break;
         case StmtKind::ifStmt:
             for (std::size_t i = 0; i < s.arms.size(); ++i) {
                 if (s.arms[i].condition == none && i + 1 != s.arms.size())
-                    fail(what + " has an else part before its last arm");
+                    fail(what, " has an else part before its last arm");
                 optional(s.arms[i].condition);
                 statements(s.arms[i].body, c, depth + 1);
             }
@@ -497,7 +506,7 @@ private:
             needs(s.value, Use::value);
             for (const semantic::Arm& arm : s.arms) {
                 for (std::int64_t v : arm.values)
-                    if (!in32(v)) fail(what + " has a label out of range");
+                    if (!in32(v)) fail(what, " has a label out of range");
                 for (Id label : arm.labels) expression(label, c, Use::value, 0);
                 statements(arm.body, c, depth + 1);
             }
@@ -505,8 +514,8 @@ private:
             break;
         case StmtKind::returnStmt:
             if ((s.value != none) != c.function)
-                fail(what + (c.function ? " returns no value from a function"
-                                        : " returns a value outside a function"));
+                fail(what, (c.function ? " returns no value from a function"
+                                       : " returns a value outside a function"));
             optional(s.value);
             break;
         case StmtKind::assert:
@@ -516,19 +525,19 @@ private:
             needs(s.target, Use::variable);
             const TypeKind k = type(expr(s.target).type).kind;
             if (k != TypeKind::condition && k != TypeKind::priorityCondition)
-                fail(what + " waits for or signals what is not a condition");
+                fail(what, " waits for or signals what is not a condition");
             optional(s.value);
             break;
         }
         case StmtKind::newStmt:
         case StmtKind::freeStmt:
-            if (s.target == none) fail(what + " has an operand missing");
+            if (s.target == none) fail(what, " has an operand missing");
             collectionAndPointer(s.decl, s.target, Use::variable, c, 0, what);
             break;
         case StmtKind::block:
             if (s.scope == none) break;
             if (scope(s.scope).parent != c.here)
-                fail(what + " opens a scope that is not inside its own");
+                fail(what, " opens a scope that is not inside its own");
             {
                 const Context inner{c.frame, s.scope, c.function, s.file, s.line};
                 for (Id d : scope(s.scope).decls) declarationCode(d, inner);
@@ -540,11 +549,11 @@ private:
 
     // new, free and c(p): the collection and the pointer into it.
     void collectionAndPointer(Id collection, Id pointer, Use use, const Context& c, int depth,
-                              const std::string& what) {
+                              Where what) {
         if (collection == none || decl(collection).kind != DeclKind::collection)
-            fail(what + " names no collection");
+            fail(what, " names no collection");
         expression(pointer, c, use, depth);
-        if (type(expr(pointer).type).kind != TypeKind::pointer) fail(what + " has no pointer");
+        if (type(expr(pointer).type).kind != TypeKind::pointer) fail(what, " has no pointer");
     }
 
     // A frame scope seen from where the code stands: that scope or one of the blocks around it,
@@ -569,12 +578,12 @@ private:
     }
 
     void expression(Id id, const Context& c, Use use, int depth) {
-        const std::string what = node("expression", id);
+        const Where what{"expression", id};
         // A folded literal is shared (a manifest constant's value, say, where the constant is
         // used); it holds no name, so the checks of its first use hold for every other.
         if (exprUsed_[static_cast<std::size_t>(id)]) {
             if (!folded_[static_cast<std::size_t>(id)] || use != Use::value)
-                fail(what + " is used twice");
+                fail(what, " is used twice");
             return;
         }
         exprUsed_[static_cast<std::size_t>(id)] = true;
@@ -585,27 +594,27 @@ private:
         const semantic::Expr& e = expr(id);
         const TypeKind kind = type(e.type).kind;
         const auto operand = [&](Id x, Use u) {
-            if (x == none) fail(what + " has an operand missing");
+            if (x == none) fail(what, " has an operand missing");
             expression(x, c, u, depth + 1);
         };
         const bool procedureCall =
             e.kind == ExprKind::call && e.decl != none && decl(e.decl).kind == DeclKind::procedure;
         if ((use == Use::callStatement) != procedureCall)
-            fail(what + (procedureCall ? " calls a procedure where a value is needed"
-                                       : " is not a procedure's call"));
-        if ((kind == TypeKind::error) != procedureCall) fail(what + " has a wrong type");
+            fail(what, (procedureCall ? " calls a procedure where a value is needed"
+                                      : " is not a procedure's call"));
+        if ((kind == TypeKind::error) != procedureCall) fail(what, " has a wrong type");
         if (structured(kind) && e.kind != ExprKind::name && e.kind != ExprKind::field &&
             e.kind != ExprKind::subscript && e.kind != ExprKind::element &&
             e.kind != ExprKind::stringLiteral && e.kind != ExprKind::constList)
-            fail(what + " is an array or record that is not stored anywhere");
+            fail(what, " is an array or record that is not stored anywhere");
         switch (e.kind) {
         case ExprKind::integerLiteral:
         case ExprKind::booleanLiteral:
         case ExprKind::charLiteral:
-            if (!in32(e.value)) fail(what + " is a literal out of range");
+            if (!in32(e.value)) fail(what, " is a literal out of range");
             break;
         case ExprKind::stringLiteral:
-            if (kind != TypeKind::array) fail(what + " is a string that is not an array");
+            if (kind != TypeKind::array) fail(what, " is a string that is not an array");
             break;
         case ExprKind::constList:
             if (kind == TypeKind::array) {
@@ -613,47 +622,46 @@ private:
                 const semantic::Type& index = type(t.index);
                 if (t.openBound ||
                     static_cast<std::int64_t>(e.args.size()) != index.high - index.low + 1)
-                    fail(what + " has another number of elements than its type");
+                    fail(what, " has another number of elements than its type");
                 for (Id a : e.args) {
-                    if (!literal(expr(a).kind))
-                        fail(what + " has an element that is not a literal");
+                    if (!literal(expr(a).kind)) fail(what, " has an element that is not a literal");
                     operand(a, Use::value);
                 }
             } else if (kind == TypeKind::set) {
                 for (Id a : e.args) operand(a, Use::value);
             } else {
-                fail(what + " is a list that is neither an array nor a set");
+                fail(what, " is a list that is neither an array nor a set");
             }
             break;
         case ExprKind::nilPointer: break;
         case ExprKind::name: {
-            if (e.decl == none) fail(what + " names nothing");
+            if (e.decl == none) fail(what, " names nothing");
             const semantic::Decl& d = decl(e.decl);
             if (d.kind != DeclKind::variable && d.kind != DeclKind::constant)
-                fail(what + " names what is neither a variable nor a constant");
+                fail(what, " names what is neither a variable nor a constant");
             if (frameScope(scope(d.scope).kind) && !visible(d.scope, c))
-                fail(what + " names a variable of another routine or block");
-            if (e.type != d.type) fail(what + " has another type than what it names");
+                fail(what, " names a variable of another routine or block");
+            if (e.type != d.type) fail(what, " has another type than what it names");
             break;
         }
         case ExprKind::field:
             operand(e.left, use == Use::variable ? Use::variable : Use::value);
             if (type(expr(e.left).type).kind != TypeKind::record || e.field < 0 ||
                 static_cast<std::size_t>(e.field) >= type(expr(e.left).type).fields.size())
-                fail(what + " is a field of what has no such field");
+                fail(what, " is a field of what has no such field");
             if (e.type != type(expr(e.left).type).fields[static_cast<std::size_t>(e.field)].type)
-                fail(what + " has another type than its field");
+                fail(what, " has another type than its field");
             break;
         case ExprKind::subscript:
             operand(e.left, use == Use::variable ? Use::variable : Use::value);
             if (type(expr(e.left).type).kind != TypeKind::array || e.args.size() != 1)
-                fail(what + " is a subscript of what is not an array");
+                fail(what, " is a subscript of what is not an array");
             operand(e.args[0], Use::value);
             if (e.type != type(expr(e.left).type).element)
-                fail(what + " has another type than its element");
+                fail(what, " has another type than its element");
             break;
         case ExprKind::element:
-            if (e.left == none) fail(what + " has an operand missing");
+            if (e.left == none) fail(what, " has an operand missing");
             collectionAndPointer(e.decl, e.left, Use::value, c, depth + 1, what);
             break;
         case ExprKind::call: call(id, e, c, depth); break;
@@ -661,7 +669,7 @@ private:
             operand(e.left, Use::variable);
             if (type(expr(e.left).type).kind != TypeKind::condition &&
                 type(expr(e.left).type).kind != TypeKind::priorityCondition)
-                fail(what + " asks whether what is not a condition is empty");
+                fail(what, " asks whether what is not a condition is empty");
             break;
         case ExprKind::binary: operand(e.right, Use::value); [[fallthrough]];
         case ExprKind::negate:
@@ -671,7 +679,7 @@ private:
         case ExprKind::chr:
         case ExprKind::longOp: operand(e.left, Use::value); break;
         }
-        if (use == Use::variable && !variable(id)) fail(what + " is not a variable");
+        if (use == Use::variable && !variable(id)) fail(what, " is not a variable");
         bool literalOnly = literal(e.kind);
         if (e.kind == ExprKind::constList)
             for (Id a : e.args) literalOnly = literalOnly && folded_[static_cast<std::size_t>(a)];
@@ -679,17 +687,17 @@ private:
     }
 
     void call(Id id, const semantic::Expr& e, const Context& c, int depth) {
-        const std::string what = node("expression", id);
-        if (e.decl == none) fail(what + " calls nothing");
+        const Where what{"expression", id};
+        if (e.decl == none) fail(what, " calls nothing");
         const semantic::Decl& routine = decl(e.decl);
         if (routine.kind != DeclKind::procedure && routine.kind != DeclKind::function)
-            fail(what + " calls what is not a routine");
+            fail(what, " calls what is not a routine");
         const bool hasFormals = routine.unit != none;
         const std::vector<Id> noFormals;
         const std::vector<Id>& formals = hasFormals ? scope(routine.unit).formals : noFormals;
         if (!routine.external &&
             (!built_[static_cast<std::size_t>(e.decl)] || formals.size() != e.args.size()))
-            fail(what + " calls a routine that is not built or with another number of arguments");
+            fail(what, " calls a routine that is not built or with another number of arguments");
         // The run-time library's shapes that take a variable, for an external routine of it.
         std::vector<bool> byVar(e.args.size(), false);
         if (const auto library = vm::findLibraryRoutine(routine.name);
@@ -710,7 +718,7 @@ private:
                 const TypeKind actual = type(expr(e.args[i]).type).kind;
                 if (structured(formal) != structured(actual) ||
                     (openArray(decl(formals[i]).type) && actual != TypeKind::array))
-                    fail(what + " passes an argument of another shape");
+                    fail(what, " passes an argument of another shape");
             }
         }
     }

@@ -174,6 +174,14 @@ semantic::Id declNamed(const semantic::CheckedProgram& p, const std::string& nam
     ADD_FAILURE() << "no declaration " << name;
     return 0;
 }
+semantic::Id callOf(const semantic::CheckedProgram& p, const std::string& routine) {
+    for (std::size_t i = 0; i < p.exprs.size(); ++i)
+        if (p.exprs[i].kind == semantic::ExprKind::call && p.exprs[i].decl != semantic::none &&
+            p.decls[p.exprs[i].decl].name == routine)
+            return static_cast<semantic::Id>(i);
+    ADD_FAILURE() << "no call of " << routine;
+    return 0;
+}
 std::string n(const char* table, semantic::Id id) {
     return std::string(table) + " " + std::to_string(id);
 }
@@ -290,19 +298,15 @@ TEST_F(Coder, TheProgramRefusesADamagedTree) {
          }},
         {"a call with an argument missing (an unverifiable program)",
          [](CheckedProgram& p) {
-             Id e = firstExpr(p, ExprKind::call);
-             while (p.decls[p.exprs[e].decl].name != "twice") ++e;
+             const Id e = callOf(p, "twice");
              p.exprs[e].args.clear();
              return n("expression", e) +
                     " calls a routine that is not built or with another number of arguments";
          }},
         {"a function called as a statement (a word left on the stack)",
          [](CheckedProgram& p) {
-             const Id twice = declNamed(p, "twice");
-             Id s = firstStmt(p, StmtKind::call);
-             while (p.decls[p.exprs[p.stmts[s].value].decl].name != "show") ++s;
-             const Id call = p.stmts[s].value;
-             p.exprs[call].decl = twice;
+             const Id call = callOf(p, "show");
+             p.exprs[call].decl = declNamed(p, "twice");
              return n("expression", call) + " is not a procedure's call";
          }},
         {"a return with a value from a procedure (an unverifiable program)",
@@ -352,11 +356,12 @@ TEST_F(Coder, TheProgramRefusesADamagedTree) {
     }
 }
 
-// A sound program the generator cannot follow: a sum of 6000 terms nests deeper than its stack
-// allows (with the sanitizers, 20000 overflowed it). One line on the statement's line.
+// A sound program the generator cannot follow: a sum of 1200 terms nests deeper than the
+// generator's limit (its recursion, and the validation's, must fit the stack of a sanitizer
+// build). One line on the statement's line.
 TEST_F(Coder, AnExpressionNestedTooDeeplyIsRefusedOnItsLine) {
     std::string sum = "i";
-    for (int k = 1; k < 6000; ++k) sum += " + i";
+    for (int k = 1; k < 1200; ++k) sum += " + i";
     check(
         "var m : module\n    initially\n    begin\n        var i : signedint := 0;\n"
         "        i := " +

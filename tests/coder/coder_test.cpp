@@ -189,8 +189,8 @@ std::string n(const char* table, semantic::Id id) {
 // A checked program that reads but that the code generator cannot build: each case damages the
 // tree of a program that checks clean and says what the coder program must answer. Unvalidated,
 // each made the generator crash, hang, write a program the machine's verifier refuses, or write
-// wrong code, as its name says (the lists with no reference were found by
-// tests/fuzz/coder_fuzz.cpp).
+// wrong code, as its name says (some were found by tests/fuzz/coder_fuzz.cpp, in the validation
+// itself).
 TEST_F(Coder, TheProgramRefusesADamagedTree) {
     using namespace semantic;
     const std::string program =
@@ -273,6 +273,13 @@ TEST_F(Coder, TheProgramRefusesADamagedTree) {
              const Id array = p.types[pair].fields[1].type;
              p.types[p.types[array].index].high = INT32_MAX;
              return n("type", array) + " is larger than the machine's data";
+         }},
+        {"an index beyond 32 bits (an overflow working out the sizes, found by the fuzzer)",
+         [](CheckedProgram& p) {
+             const Id pair = p.decls[declNamed(p, "pair")].type;
+             const Id index = p.types[p.types[pair].fields[1].type].index;
+             p.types[index].high = std::int64_t{1} << 60;
+             return n("type", index) + " has bad bounds";
          }},
         {"a manifest constant whose value is not a literal (endless recursion)",
          [](CheckedProgram& p) {

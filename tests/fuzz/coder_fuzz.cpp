@@ -2,7 +2,8 @@
 // generator. The input is the bytes of a checked-program file. A file that reads and validates
 // is one coder must build without a crash, an exception or a sanitizer report; when it builds
 // without diagnostics, the program file it would write must load back and pass the verifier,
-// as goexec loads and verifies it.
+// as goexec loads and verifies it, unless its frames or data are beyond the machine's (coder
+// itself refuses those).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,15 @@ namespace {
 [[noreturn]] void fault(const std::string& what) {
     std::fprintf(stderr, "%s\n", what.c_str());
     std::abort();
+}
+
+// A program whose frames or data the machine cannot hold: coder verifies what it would write
+// and refuses it with one line, which is not a fault of the generator.
+bool beyondTheMachine(const vm::Program& p) {
+    if (p.globalBytes > vm::maxDataBytes) return true;
+    for (const vm::Routine& r : p.routines)
+        if (r.localBytes > vm::maxLocalBytes || r.paramWords > vm::maxParamWords) return true;
+    return false;
 }
 
 }  // namespace
@@ -44,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const vm::LoadResult loaded = vm::decodeProgram(vm::encodeProgram(generated.program));
     if (!loaded.error.empty()) fault("the program file does not load: " + loaded.error);
     const vm::Verified verified = vm::verifyProgram(loaded.program);
-    if (!verified.error.empty()) fault("the program does not verify: " + verified.error);
+    if (!verified.error.empty() && !beyondTheMachine(loaded.program))
+        fault("the program does not verify: " + verified.error);
     return 0;
 }

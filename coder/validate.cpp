@@ -142,28 +142,28 @@ private:
             if (p_.exprs[i].kind > ExprKind::empty || p_.exprs[i].op > BinaryOp::setIntersection)
                 fail(node("expression", Id(i)) + " has no kind");
         // No list holds "no reference".
-        const auto listed = [](const std::vector<Id>& list, const std::string& what) {
+        const auto listed = [](const std::vector<Id>& list, Where what) {
             for (Id id : list)
-                if (id == none) fail(what + " lists nothing");
+                if (id == none) fail(what, " lists nothing");
         };
         for (std::size_t i = 0; i < p_.scopes.size(); ++i) {
             const semantic::Scope& x = p_.scopes[i];
-            const std::string what = node("scope", Id(i));
+            const Where what{"scope", Id(i)};
             for (const std::vector<Id>* list :
                  {&x.exports, &x.decls, &x.formals, &x.processes, &x.body})
                 listed(*list, what);
             for (const semantic::Import& import : x.imports)
-                if (import.decl == none) fail(what + " lists nothing");
+                if (import.decl == none) fail(what, " lists nothing");
         }
         for (std::size_t i = 0; i < p_.stmts.size(); ++i) {
-            listed(p_.stmts[i].body, node("statement", Id(i)));
+            listed(p_.stmts[i].body, Where{"statement", Id(i)});
             for (const semantic::Arm& arm : p_.stmts[i].arms) {
-                listed(arm.labels, node("statement", Id(i)));
-                listed(arm.body, node("statement", Id(i)));
+                listed(arm.labels, Where{"statement", Id(i)});
+                listed(arm.body, Where{"statement", Id(i)});
             }
         }
         for (std::size_t i = 0; i < p_.exprs.size(); ++i)
-            listed(p_.exprs[i].args, node("expression", Id(i)));
+            listed(p_.exprs[i].args, Where{"expression", Id(i)});
         static constexpr TypeKind standard[semantic::standardTypeCount] = {
             TypeKind::error,   TypeKind::integer,   TypeKind::integer,          TypeKind::integer,
             TypeKind::integer, TypeKind::integer,   TypeKind::boolean,          TypeKind::charType,
@@ -295,32 +295,32 @@ private:
     void types() const {
         for (std::size_t i = 0; i < p_.types.size(); ++i) {
             const semantic::Type& t = p_.types[i];
-            const std::string what = node("type", Id(i));
+            const Where what{"type", Id(i)};
             const bool bounded = t.kind == TypeKind::integer || t.kind == TypeKind::subrange;
             if (bounded && (!in32(t.low) || !in32(t.high) || t.low > t.high))
-                fail(what + " has bad bounds");
+                fail(what, " has bad bounds");
             if (t.kind == TypeKind::subrange) {
                 const TypeKind base = type(t.base).kind;
                 if (base != TypeKind::integer && base != TypeKind::charType &&
                     base != TypeKind::boolean)
-                    fail(what + " is a subrange of a type that is not ordinal");
+                    fail(what, " is a subrange of a type that is not ordinal");
             }
             if (t.kind == TypeKind::array) {
                 const semantic::Type& index = type(t.index);
                 if (!t.openBound && index.high - index.low + 1 > vm::maxDataBytes)
-                    fail(what + " is larger than the machine's data");
-                if (openArray(t.element)) fail(what + " has open arrays as elements");
+                    fail(what, " is larger than the machine's data");
+                if (openArray(t.element)) fail(what, " has open arrays as elements");
             }
             if (t.kind == TypeKind::record)
                 for (const semantic::Field& f : t.fields)
                     if (openArray(f.type) || type(f.type).kind == TypeKind::error)
-                        fail(what + " has a field of a wrong type");
+                        fail(what, " has a field of a wrong type");
             if ((t.kind == TypeKind::array && type(t.element).kind == TypeKind::error) ||
                 (t.kind == TypeKind::set && t.base == none))
-                fail(what + " is made of a wrong type");
+                fail(what, " is made of a wrong type");
             if (t.kind == TypeKind::pointer &&
                 (t.collection == none || decl(t.collection).kind != DeclKind::collection))
-                fail(what + " points into something that is not a collection");
+                fail(what, " points into something that is not a collection");
         }
     }
 
@@ -367,14 +367,14 @@ private:
                     fail(node("declaration", q) + " is a process its module does not declare");
         for (std::size_t i = 0; i < p_.decls.size(); ++i) {
             const semantic::Decl& d = p_.decls[i];
-            const std::string what = node("declaration", Id(i));
-            if (d.scope == none) fail(what + " has no scope");
+            const Where what{"declaration", Id(i)};
+            if (d.scope == none) fail(what, " has no scope");
             const bool typed = d.kind == DeclKind::variable || d.kind == DeclKind::constant ||
                                d.kind == DeclKind::collection || d.kind == DeclKind::result ||
                                d.kind == DeclKind::type;
             if (typed && (d.type == none ||
                           (d.kind != DeclKind::type && type(d.type).kind == TypeKind::error)))
-                fail(what + " has no type");
+                fail(what, " has no type");
             // Too large: a stored declaration for the machine's data, a type for the 32-bit
             // sizes of the generator's layout.
             const std::int64_t bytes = typed ? typeBytes_[static_cast<std::size_t>(d.type)] : 0;
@@ -388,19 +388,19 @@ private:
             const std::vector<Id>& formals = scope(d.scope).formals;
             bool formal = false;
             for (Id f : formals) formal = formal || f == Id(i);
-            if (parameter != formal) fail(what + " is a parameter that is not a formal");
+            if (parameter != formal) fail(what, " is a parameter that is not a formal");
             if (d.kind == DeclKind::variable && !formal && openArray(d.type))
-                fail(what + " is an open array that is not a formal");
+                fail(what, " is an open array that is not a formal");
             const bool routine = d.kind == DeclKind::procedure || d.kind == DeclKind::function;
             const bool unitKind = routine || d.kind == DeclKind::module ||
                                   d.kind == DeclKind::monitor || d.kind == DeclKind::process;
             if (unitKind && !unitScope(scope(d.scope).kind))
-                fail(what + " stands where no routine, module or process can");
-            if (d.external && !routine) fail(what + " is external but not a routine");
-            if (unitKind && !d.external && d.unit == none) fail(what + " has no scope of its own");
+                fail(what, " stands where no routine, module or process can");
+            if (d.external && !routine) fail(what, " is external but not a routine");
+            if (unitKind && !d.external && d.unit == none) fail(what, " has no scope of its own");
             if (d.kind == DeclKind::constant && d.manifest && d.value != none &&
                 !literal(expr(d.value).kind))
-                fail(what + " is a manifest constant whose value is not a literal");
+                fail(what, " is a manifest constant whose value is not a literal");
             if (routine && !d.external && declListed_[i]) built_[i] = true;
         }
         if (limits_.empty())
@@ -699,20 +699,18 @@ private:
             (!built_[static_cast<std::size_t>(e.decl)] || formals.size() != e.args.size()))
             fail(what, " calls a routine that is not built or with another number of arguments");
         // The run-time library's shapes that take a variable, for an external routine of it.
-        std::vector<bool> byVar(e.args.size(), false);
-        if (const auto library = vm::findLibraryRoutine(routine.name);
-            routine.external && library) {
-            const vm::LibraryRoutine& row = vm::libraryRoutine(*library);
-            for (std::size_t i = 0;
-                 i < e.args.size() && i < static_cast<std::size_t>(row.paramCount); ++i)
-                byVar[i] = row.params[i] == vm::Shape::VarInt ||
-                           row.params[i] == vm::Shape::VarBool ||
-                           row.params[i] == vm::Shape::VarText || row.params[i] == vm::Shape::Time;
-        }
+        const vm::LibraryRoutine* row = nullptr;
+        if (routine.external)
+            if (const auto library = vm::findLibraryRoutine(routine.name))
+                row = &vm::libraryRoutine(*library);
         for (std::size_t i = 0; i < e.args.size(); ++i) {
-            if (i < formals.size() && decl(formals[i]).storage == Storage::varParameter)
-                byVar[i] = true;
-            expression(e.args[i], c, byVar[i] ? Use::variable : Use::value, depth + 1);
+            bool byVar = i < formals.size() && decl(formals[i]).storage == Storage::varParameter;
+            if (row != nullptr && i < static_cast<std::size_t>(row->paramCount)) {
+                const vm::Shape shape = row->params[i];
+                byVar = byVar || shape == vm::Shape::VarInt || shape == vm::Shape::VarBool ||
+                        shape == vm::Shape::VarText || shape == vm::Shape::Time;
+            }
+            expression(e.args[i], c, byVar ? Use::variable : Use::value, depth + 1);
             if (i < formals.size() && !routine.external) {
                 const TypeKind formal = type(decl(formals[i]).type).kind;
                 const TypeKind actual = type(expr(e.args[i]).type).kind;

@@ -50,7 +50,7 @@ public:
         if (std::string e = routines(); !e.empty()) return e;
         for (const ProcessEntry& q : p_.processes) {
             if (std::string e = startRoutine(q.routine, "process " + q.name); !e.empty()) return e;
-            if (q.memory != 0 && (q.memory < 64 || q.memory > maxDataBytes))
+            if (q.memory != 0 && (q.memory < minProcessBytes || q.memory > maxDataBytes))
                 return "process " + q.name + " has a bad memory requirement";
         }
         for (std::int32_t r : p_.initially)

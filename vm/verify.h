@@ -25,6 +25,7 @@ inline constexpr std::int32_t maxOperandWords = 1024;
 inline constexpr std::int32_t maxParamWords = 255;
 inline constexpr std::int32_t maxLocalBytes = 1 << 20;
 inline constexpr std::int32_t maxDataBytes = 1 << 24;  // global data, constants, a requirement
+inline constexpr std::int32_t minProcessBytes = 64;  // a process's least memory requirement
 
 struct Verified {
     std::string error;                  // empty when the program is sound

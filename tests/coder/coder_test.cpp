@@ -1,14 +1,17 @@
 // The code generator on small programs, checked by lexgram and semantic: what the dump of the
 // generated code shows (the run-time checks that `not checked` leaves out), the refusal of
 // external routines the run-time library does not have, and the coder program's handling of a
-// damaged checked-program file.
+// damaged checked-program file: one that does not read, and one that reads but holds a tree the
+// code generator cannot build (coder/validate.h).
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "coder/coder.h"
+#include "coder/validate.h"
 #include "semantic/checkedfile.h"
 #include "tests/platform/dos/scratch.h"
 #include "tests/support/childrun.h"
@@ -150,6 +153,232 @@ TEST_F(Coder, TheProgramRefusesADamagedCheckedFile) {
     }
     EXPECT_EQ(childrun::run({bin + "/coder", dir / "a.chk", dir / "a.exe"}, {}), 0);
     EXPECT_TRUE(fs::exists(dir.path() / "a.exe"));
+}
+
+// The first node of a kind, for the damage cases below.
+semantic::Id firstExpr(const semantic::CheckedProgram& p, semantic::ExprKind kind) {
+    for (std::size_t i = 0; i < p.exprs.size(); ++i)
+        if (p.exprs[i].kind == kind) return static_cast<semantic::Id>(i);
+    ADD_FAILURE() << "no expression of kind " << static_cast<int>(kind);
+    return 0;
+}
+semantic::Id firstStmt(const semantic::CheckedProgram& p, semantic::StmtKind kind) {
+    for (std::size_t i = 0; i < p.stmts.size(); ++i)
+        if (p.stmts[i].kind == kind) return static_cast<semantic::Id>(i);
+    ADD_FAILURE() << "no statement of kind " << static_cast<int>(kind);
+    return 0;
+}
+semantic::Id declNamed(const semantic::CheckedProgram& p, const std::string& name) {
+    for (std::size_t i = 0; i < p.decls.size(); ++i)
+        if (p.decls[i].name == name) return static_cast<semantic::Id>(i);
+    ADD_FAILURE() << "no declaration " << name;
+    return 0;
+}
+semantic::Id callOf(const semantic::CheckedProgram& p, const std::string& routine) {
+    for (std::size_t i = 0; i < p.exprs.size(); ++i)
+        if (p.exprs[i].kind == semantic::ExprKind::call && p.exprs[i].decl != semantic::none &&
+            p.decls[p.exprs[i].decl].name == routine)
+            return static_cast<semantic::Id>(i);
+    ADD_FAILURE() << "no call of " << routine;
+    return 0;
+}
+std::string n(const char* table, semantic::Id id) {
+    return std::string(table) + " " + std::to_string(id);
+}
+
+// A checked program that reads but that the code generator cannot build: each case damages the
+// tree of a program that checks clean and says what the coder program must answer. Unvalidated,
+// each made the generator crash, hang, write a program the machine's verifier refuses, or write
+// wrong code, as its name says (some were found by tests/fuzz/coder_fuzz.cpp, in the validation
+// itself).
+TEST_F(Coder, TheProgramRefusesADamagedTree) {
+    using namespace semantic;
+    const std::string program =
+        "include '%io'\n"
+        "type pair = record\n    var a : signedint;\n    var b : array 1 .. 4 of char;\nend "
+        "record;\n"
+        "const limit := 3;\n"
+        "var m : module\n    imports (pair, limit, putInt, newLine);\n"
+        "    var p : pair;\n"
+        "    procedure show (n : signedint) =\n    begin\n        putInt(-n, 2);\n    end show;\n"
+        "    function twice (n : signedint) returns t : signedint =\n    begin\n"
+        "        return (n * 2);\n    end twice;\n"
+        "    process worker\n    begin\n        var i : signedint := 0;\n"
+        "        loop\n            exit when i = limit;\n            i := i + 1;\n"
+        "            p.b(i) := $x;\n        end loop;\n        show(twice(i));\n"
+        "        newLine;\n    end worker;\n"
+        "end m;\n";
+    struct Case {
+        const char* name;
+        // Damages the tree; gives what coder must say is damaged.
+        std::function<std::string(CheckedProgram&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"a list that holds no reference (read out of bounds)",
+         [](CheckedProgram& p) {
+             p.scopes[0].decls.push_back(none);
+             return "scope 0 lists nothing";
+         }},
+        {"a process listed with no reference (read out of bounds)",
+         [](CheckedProgram& p) {
+             const Id module = p.decls[declNamed(p, "m")].unit;
+             p.scopes[module].processes.push_back(none);
+             return n("scope", module) + " lists nothing";
+         }},
+        {"a kind outside its enumeration",
+         [](CheckedProgram& p) {
+             const Id e = firstExpr(p, ExprKind::negate);
+             p.exprs[e].kind = static_cast<ExprKind>(200);
+             return n("expression", e) + " has no kind";
+         }},
+        {"a standard type of another kind (endless recursion)",
+         [](CheckedProgram& p) {
+             p.types[1].kind = TypeKind::record;
+             return std::string("type 1 is not its standard type");
+         }},
+        {"an expression that is its own operand (endless recursion)",
+         [](CheckedProgram& p) {
+             const Id e = firstExpr(p, ExprKind::negate);
+             p.exprs[e].left = e;
+             return n("expression", e) + " is used twice";
+         }},
+        {"a statement used twice (endless or exponential code)",
+         [](CheckedProgram& p) {
+             const Id loop = firstStmt(p, StmtKind::loop);
+             p.stmts[loop].body.push_back(loop);
+             return n("statement", loop) + " is used twice";
+         }},
+        {"a scope that is its own parent (a hang)",
+         [](CheckedProgram& p) {
+             const Id module = p.decls[declNamed(p, "m")].unit;
+             p.scopes[module].parent = module;
+             return n("scope", module) + " is nested too deeply or in a cycle";
+         }},
+        {"a scope with two owners (a function made of a procedure's body)",
+         [](CheckedProgram& p) {
+             const Id show = p.decls[declNamed(p, "show")].unit;
+             p.decls[declNamed(p, "twice")].unit = show;
+             return n("scope", show) + " has a second owner, " +
+                    n("declaration", declNamed(p, "twice"));
+         }},
+        {"a record that contains itself",
+         [](CheckedProgram& p) {
+             const Id pair = p.decls[declNamed(p, "pair")].type;
+             p.types[pair].fields[0].type = pair;
+             return n("type", pair) + " contains itself";
+         }},
+        {"an array larger than the machine's data (a size that overflows)",
+         [](CheckedProgram& p) {
+             const Id pair = p.decls[declNamed(p, "pair")].type;
+             const Id array = p.types[pair].fields[1].type;
+             p.types[p.types[array].index].high = INT32_MAX;
+             return n("type", array) + " is larger than the machine's data";
+         }},
+        {"an index beyond 32 bits (an overflow working out the sizes, found by the fuzzer)",
+         [](CheckedProgram& p) {
+             const Id pair = p.decls[declNamed(p, "pair")].type;
+             const Id index = p.types[p.types[pair].fields[1].type].index;
+             p.types[index].high = std::int64_t{1} << 60;
+             return n("type", index) + " has bad bounds";
+         }},
+        {"a manifest constant whose value is not a literal (endless recursion)",
+         [](CheckedProgram& p) {
+             const Id limit = declNamed(p, "limit");
+             const Id name = firstExpr(p, ExprKind::name);
+             p.exprs[name].decl = limit;
+             p.exprs[name].type = p.decls[limit].type;
+             p.decls[limit].value = name;  // the constant is its own value
+             return n("declaration", limit) +
+                    " is a manifest constant whose value is not a literal";
+         }},
+        {"a subscript without its index (an exception)",
+         [](CheckedProgram& p) {
+             const Id e = firstExpr(p, ExprKind::subscript);
+             p.exprs[e].args.clear();
+             return n("expression", e) + " is a subscript of what is not an array";
+         }},
+        {"a field beyond its record's fields (a store past the record)",
+         [](CheckedProgram& p) {
+             const Id e = firstExpr(p, ExprKind::field);
+             p.exprs[e].field = 7;
+             return n("expression", e) + " is a field of what has no such field";
+         }},
+        {"a call with an argument missing (an unverifiable program)",
+         [](CheckedProgram& p) {
+             const Id e = callOf(p, "twice");
+             p.exprs[e].args.clear();
+             return n("expression", e) +
+                    " calls a routine that is not built or with another number of arguments";
+         }},
+        {"a function called as a statement (a word left on the stack)",
+         [](CheckedProgram& p) {
+             const Id call = callOf(p, "show");
+             p.exprs[call].decl = declNamed(p, "twice");
+             return n("expression", call) + " is not a procedure's call";
+         }},
+        {"a return with a value from a procedure (an unverifiable program)",
+         [](CheckedProgram& p) {
+             const Id ret = firstStmt(p, StmtKind::returnStmt);
+             const Id show = p.decls[declNamed(p, "show")].unit;
+             p.scopes[show].body.push_back(ret);
+             p.scopes[p.decls[declNamed(p, "twice")].unit].body.clear();
+             return n("statement", ret) + " returns a value outside a function";
+         }},
+        {"a variable of another routine (given a home of its own)",
+         [](CheckedProgram& p) {
+             const Id e = firstExpr(p, ExprKind::negate);
+             const Id name = p.exprs[e].left;
+             p.exprs[name].decl = declNamed(p, "i");
+             return n("expression", name) + " names a variable of another routine or block";
+         }},
+        {"an assignment to a constant (a store into its home)",
+         [](CheckedProgram& p) {
+             const Id s = firstStmt(p, StmtKind::assign);
+             const Id target = p.stmts[s].target;
+             p.exprs[target].decl = declNamed(p, "limit");
+             p.exprs[target].type = p.decls[declNamed(p, "limit")].type;
+             return n("expression", target) + " is not a variable";
+         }},
+        {"a process listed twice (one declaration made two processes)",
+         [](CheckedProgram& p) {
+             const Id module = p.decls[declNamed(p, "m")].unit;
+             const Id worker = declNamed(p, "worker");
+             p.scopes[module].processes.push_back(worker);
+             return n("declaration", worker) + " is not a process of its module";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckedProgram tree = check(program);
+        ASSERT_EQ(coder::validateChecked(tree).damage, "");
+        const std::string what = c.damage(tree);
+        ASSERT_TRUE(semantic::writeCheckedFile(dir / "bad.chk", tree));
+        ASSERT_NO_THROW(semantic::readCheckedFile(dir / "bad.chk"));  // it reads
+        EXPECT_EQ(childrun::run({bin + "/coder", dir / "bad.chk", dir / "bad.exe"},
+                                {.output = dir / "out"}),
+                  1);
+        EXPECT_EQ(scratch::readAll(dir.path() / "out"),
+                  "coder: the checked program is damaged: " + what + "\n");
+        EXPECT_FALSE(fs::exists(dir.path() / "bad.exe"));
+    }
+}
+
+// A sound program the generator cannot follow: a sum of 1200 terms nests deeper than the
+// generator's limit (its recursion, and the validation's, must fit the stack of a sanitizer
+// build). One line on the statement's line.
+TEST_F(Coder, AnExpressionNestedTooDeeplyIsRefusedOnItsLine) {
+    std::string sum = "i";
+    for (int k = 1; k < 1200; ++k) sum += " + i";
+    check(
+        "var m : module\n    initially\n    begin\n        var i : signedint := 0;\n"
+        "        i := " +
+        sum + ";\n    end;\nend m;\n");
+    EXPECT_EQ(
+        childrun::run({bin + "/coder", dir / "a.chk", dir / "a.exe"}, {.output = dir / "out"}), 1);
+    EXPECT_EQ(scratch::readAll(dir.path() / "out"),
+              "Line 5 of " + (dir / "a.hv") +
+                  ": the expression is nested too deeply for the code generator\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "a.exe"));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 # Runs the fuzz targets of a fuzz build for a while, each in fork mode with two workers, from a
 # seed corpus made of the project's own sources.
 #   tests/fuzz/run.sh BUILD_DIR SECONDS [WORK_DIR] [TARGET...]
-# TARGET is one of lexgram reflow walk faultmsg keyscript editor errorfile semantic (default:
-# all, run side by side).
+# TARGET is one of lexgram reflow walk faultmsg keyscript editor errorfile semantic coder
+# (default: all, run side by side).
 # WORK_DIR (default: a new directory under /tmp) gets per target a corpus, the inputs that
 # failed (art/) and the log. Scratch files go to /dev/shm when it exists.
 set -euo pipefail
@@ -12,7 +12,7 @@ seconds=$2
 work=${3:-$(mktemp -d /tmp/hvfuzz.XXXXXX)}
 shift $(( $# >= 3 ? 3 : $# ))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(lexgram reflow walk faultmsg keyscript editor errorfile semantic)
+[ ${#targets[@]} -gt 0 ] || targets=(lexgram reflow walk faultmsg keyscript editor errorfile semantic coder)
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 scratch_base=/tmp
 [ -d /dev/shm ] && scratch_base=/dev/shm
@@ -90,6 +90,20 @@ PY
             n=$((n + 1))
             "$build/bin/lexgram" "$f" "$2/t.tok" "$2/t.ids" -I "$inc/" > /dev/null || true
             { cat "$2/t.ids"; printf '\000\001\002'; cat "$2/t.tok"; } > "$2/seed$n"
+        done
+        rm -rf "$inc" "$2/t.tok" "$2/t.ids" ;;
+    coder)  # the checked programs the build's lexgram and semantic make of the golden programs
+        [ -x "$build/bin/lexgram" ] && [ -x "$build/bin/semantic" ] || return 0
+        local inc=$2/inc f
+        mkdir -p "$inc"
+        cp "$source_dir"/dist/disk2/hvincl/* "$inc"/
+        cp "$inc/io4" "$inc/io"
+        for f in "$inc"/pc*; do cp "$f" "$inc/$(basename "$f" | cut -c3-)"; done
+        for f in "$source_dir"/tests/programs/*.hv "$source_dir"/dist/disk3/hvdemo/*.hv; do
+            [ -f "$f" ] || continue
+            n=$((n + 1))
+            "$build/bin/lexgram" "$f" "$2/t.tok" "$2/t.ids" -I "$inc/" > /dev/null 2>&1 &&
+                "$build/bin/semantic" "$2/t.tok" "$2/t.ids" "$2/seed$n" > /dev/null 2>&1 || true
         done
         rm -rf "$inc" "$2/t.tok" "$2/t.ids" ;;
     esac

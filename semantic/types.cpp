@@ -1,4 +1,4 @@
-// Types: reading type specifications, the standard types, and the rules by which types agree.
+// Types: reading the types a declaration writes, the standard types, and the rules by which types agree.
 //
 // Agreement: every integer type and integer subrange mixes with every other (a value is range
 // checked where it lands); char and its subranges likewise; boolean with boolean. Structured

@@ -125,6 +125,23 @@ TEST_F(PassDrivers, HvcRunsTheSemanticPass) {
               "hvc: semantic is not built (looked for c:\\varisk\\hvlib\\semantic.exe or PATH)\n");
 }
 
+// The semantic pass's coded output cannot be written (a directory has its name): one line
+// naming it, status 1, and neither semantic nor the code generator is started.
+TEST_F(PassDrivers, HvcCannotWriteTheCodedOutput) {
+    quietFixture(hvlib() / "lexgram.exe", ": > \"$2\"; : > \"$3\"");
+    fixture(hvlib() / "semantic.exe", "exit 0");
+    quietFixture(hvlib() / "faultmsg.exe", "exec /bin/cat");
+    quietFixture(hvlib() / "coder.exe", ": > \"$2\"");
+    fs::create_directory(dir.path() / "a.sem");
+    EXPECT_EQ(run(bin + "/hvc.com -o a.exe a.hv > out 2>&1"), 1);
+    EXPECT_EQ(file("out"), "hvc: cannot write a.sem\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "args")) << "semantic was started";
+    EXPECT_FALSE(fs::exists(dir.path() / "a.exe"));
+    EXPECT_TRUE(fs::is_directory(dir.path() / "a.sem"));
+    for (const char* left : {"a.tok", "a.idt", "a.chk"})
+        EXPECT_FALSE(fs::exists(dir.path() / left)) << left;
+}
+
 // After a clean check: coder on the checked program, writing the program file; its lines reach
 // the output and its status decides hvc's.
 TEST_F(PassDrivers, HvcRunsTheCodeGenerator) {

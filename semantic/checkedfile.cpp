@@ -332,12 +332,18 @@ bool writeCheckedFile(const std::string& path, const CheckedProgram& program) {
 }
 
 CheckedProgram readCheckedFile(const std::string& path) {
-    // In one block of the file's size, then whatever may follow it (a file of unknown size).
+    std::string bytes;
+    if (!readWholeFile(path, bytes))
+        throw CheckedFileError("the checked-program file cannot be read", 0);
+    return readChecked(bytes);
+}
+
+bool readWholeFile(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw CheckedFileError("the checked-program file cannot be read", 0);
+    if (!in) return false;
     std::error_code unknown;
     const std::uintmax_t size = std::filesystem::file_size(path, unknown);
-    std::string bytes;
+    bytes.clear();
     if (!unknown) {
         bytes.reserve(static_cast<std::size_t>(size));
         dos::adviseLargePages(bytes.data(), bytes.capacity());
@@ -345,9 +351,13 @@ CheckedProgram readCheckedFile(const std::string& path) {
     }
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (in) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) throw CheckedFileError("the checked-program file cannot be read", 0);
-    return readChecked(bytes);
+    try {
+        // The stream's buffer reports a failed read (a directory's, say) only by throwing.
+        if (in) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return false;
+    }
+    return !in.bad();
 }
 
 }  // namespace semantic

@@ -38,4 +38,10 @@ CheckedProgram readChecked(const std::string& bytes);
 bool writeCheckedFile(const std::string& path, const CheckedProgram& program);
 CheckedProgram readCheckedFile(const std::string& path);
 
+// The whole of the file at the host path `path`, read in one block of its size and then
+// whatever follows (a file of unknown size, as a pipe); false when it cannot be opened or a read
+// fails (as for a directory). The semantic pass reads its token stream and identifier table
+// with it too.
+bool readWholeFile(const std::string& path, std::string& bytes);
+
 }  // namespace semantic

@@ -3,35 +3,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "semantic/checkedfile.h"
 #include "platform/dos/names.h"
 #include "semantic/pass.h"
-
-namespace {
-
-// In one block of the file's size; what a file of unknown size holds, through the stream.
-bool readWhole(const char* name, std::string& bytes) {
-    std::ifstream in(dos::hostPath(name), std::ios::binary);
-    if (!in) return false;
-    std::streamoff size = -1;  // unknown, as for a pipe
-    if (in.seekg(0, std::ios::end)) size = in.tellg();
-    in.clear();
-    in.seekg(0);  // on a pipe this fails and leaves it at its start
-    in.clear();
-    if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.read(bytes.data(), size);
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    if (in) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -39,11 +15,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string tokens, identifiers;
-    if (!readWhole(argv[1], tokens)) {
+    if (!semantic::readWholeFile(dos::hostPath(argv[1]), tokens)) {
         std::printf("semantic: cannot read %s\n", argv[1]);
         return 1;
     }
-    if (!readWhole(argv[2], identifiers)) {
+    if (!semantic::readWholeFile(dos::hostPath(argv[2]), identifiers)) {
         std::printf("semantic: cannot read %s\n", argv[2]);
         return 1;
     }

@@ -163,6 +163,29 @@ TEST(SemanticClean, TheFileWrittenInPiecesIsTheFileWrittenAtOnce) {
     EXPECT_GT(whole.size(), 1000000u);
     EXPECT_TRUE(file == whole);
     EXPECT_EQ(printChecked(readChecked(file)), printChecked(p));
+    EXPECT_EQ(printChecked(readCheckedFile(path)), printChecked(p));
+}
+
+// A checked-program file that is not there, or a directory of its name, is refused with one
+// message; a file read whole is its bytes.
+TEST(SemanticClean, ACheckedFileThatCannotBeReadIsRefused) {
+    const CheckSpace space;
+    for (const char* name : {"missing.chk", "inc"}) {
+        const std::string path = (space.space().dir() / name).string();
+        std::string bytes;
+        EXPECT_FALSE(readWholeFile(path, bytes)) << name;
+        try {
+            readCheckedFile(path);
+            ADD_FAILURE() << name << " was read";
+        } catch (const CheckedFileError& e) {
+            EXPECT_STREQ(e.what(), "the checked-program file cannot be read") << name;
+            EXPECT_EQ(e.offset, 0u) << name;
+        }
+    }
+    space.write("some", std::string("a\0b\r\n", 5));
+    std::string bytes = "left over";
+    ASSERT_TRUE(readWholeFile((space.space().dir() / "some").string(), bytes));
+    EXPECT_EQ(bytes, std::string("a\0b\r\n", 5));
 }
 
 }  // namespace

@@ -62,6 +62,30 @@ TEST(SemanticDamage, TheProgramNamesTheByte) {
     EXPECT_EQ(out, "semantic: usage: semantic tokens identifiers checked\n");
 }
 
+// Each file named on the command line that cannot be used gives one line naming it, and status
+// 1: a token stream that is a directory, an identifier table that is not there, a checked
+// program that cannot be written (a directory of that name, which stays).
+TEST(SemanticDamage, AFileThatCannotBeUsedIsNamed) {
+    const CheckSpace space;
+    frontEnd(space, "const c := 1;\n");
+    std::string out;
+    ASSERT_EQ(::mkdir((space.space().dir() / "dir.tok").string().c_str(), 0700), 0);
+    EXPECT_EQ(space.space().run("semantic", {"dir.tok", "a.ids", "a.chk"}, "out", "err"), 1);
+    space.space().read("out", out);
+    EXPECT_EQ(out, "semantic: cannot read dir.tok\n");
+    EXPECT_EQ(space.space().run("semantic", {"a.tok", "missing.ids", "a.chk"}, "out", "err"), 1);
+    space.space().read("out", out);
+    EXPECT_EQ(out, "semantic: cannot read missing.ids\n");
+    const std::string directory = (space.space().dir() / "dir.chk").string();
+    ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
+    EXPECT_EQ(space.space().run("semantic", {"a.tok", "a.ids", "dir.chk"}, "out", "err"), 1);
+    space.space().read("out", out);
+    EXPECT_EQ(out, "semantic: cannot write dir.chk\n");
+    struct stat after {};
+    ASSERT_EQ(::lstat(directory.c_str(), &after), 0);
+    EXPECT_TRUE(S_ISDIR(after.st_mode));
+}
+
 // Every prefix of a real stream, and every single-byte change of it, gives a status and no crash;
 // the prefixes are all refused as damaged.
 TEST(SemanticDamage, CutAndChangedStreamsNeverCrash) {

@@ -116,7 +116,7 @@ int createWithoutLinks(std::string_view dosName) {
         }
         struct stat status {};
         const bool regular = ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
-        const bool others = regular && status.st_uid != ::geteuid();
+        const bool others = regular && !ownRegularFile(status);
         if (others || !fileOrDevice(handle) || !blocking(handle) ||
             (regular && ::ftruncate(handle, 0) != 0)) {
             const int error = others ? EPERM : errno;
@@ -133,6 +133,10 @@ int createWithoutLinks(std::string_view dosName) {
 bool absentOrOwnFile(std::string_view dosName) {
     struct stat status {};
     if (::lstat(hostPath(dosName).c_str(), &status) != 0) return errno == ENOENT;
+    return ownRegularFile(status);
+}
+
+bool ownRegularFile(const struct stat& status) {
     return S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
 }
 

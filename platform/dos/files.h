@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace dos {
 
 enum class Access { read, write, readWrite };  // write creates or empties the file
@@ -31,6 +33,9 @@ int createWithoutLinks(std::string_view dosName);
 // Whether this user can take the name as a file of its own: nothing is there, or a regular file
 // (not a link) that this user owns.
 bool absentOrOwnFile(std::string_view dosName);
+// Whether `status` (of fstat or lstat) is of a regular file that this user owns: the one kind of
+// file this user takes as its own in a directory that others share.
+bool ownRegularFile(const struct stat& status);
 bool directoryExists(std::string_view dosName);  // a directory, or a link to one
 bool closeFile(int handle);
 // Reads and writes retry on interruption and partial transfers; they return the byte count

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/dos/files.h"
 #include "platform/dos/names.h"
 
 namespace dos {
@@ -21,7 +22,7 @@ LockFile::Result LockFile::lock(std::string_view dosName) {
         ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (handle < 0) return Result::failed;
     struct stat status {};
-    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+    if (::fstat(handle, &status) != 0 || !ownRegularFile(status)) {
         ::close(handle);
         return Result::failed;
     }

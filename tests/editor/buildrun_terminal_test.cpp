@@ -24,6 +24,8 @@ using testing::counterProgram;
 using testing::haveTmux;
 using testing::Pane;
 using testing::restored;
+using testing::rowEndsWith;
+using testing::rowIs;
 
 // Programs that run: one that writes a line, one with a run-time error on line 9.
 const char* const hello =
@@ -79,12 +81,6 @@ protected:
     }
     std::string command(const std::string& arguments) {
         return testing::paneCommand(tree, GetParam(), arguments);
-    }
-    static auto rowIs(int row, std::string text) {
-        return [row, text](const std::vector<std::string>& r) { return r[row] == text; };
-    }
-    static auto rowEndsWith(int row, std::string text) {
-        return [row, text](const std::vector<std::string>& r) { return r[row].ends_with(text); };
     }
     // A pane on the program `text`, kept as `name`, loaded ("NAME : N lines") and compiled.
     std::unique_ptr<Pane> compiled(const std::string& name, const char* text,

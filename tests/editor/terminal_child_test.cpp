@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 using testing::haveTmux;
 using testing::Pane;
 using testing::restored;
+using testing::rowEndsWith;
 
 // The state letter of process `pid` in /proc ('S', 'T' for stopped, 'Z'), or 0 when it is gone.
 char processState(int pid) {
@@ -77,9 +78,6 @@ protected:
         return 0;
     }
     std::string command() { return testing::paneCommand(tree, GetParam(), "a.hv"); }
-    static auto rowEndsWith(int row, std::string text) {
-        return [row, text](const std::vector<std::string>& r) { return r[row].ends_with(text); };
-    }
     // The pane command for an interactive shell with job control, as a user has: it takes a
     // stopped job back (and puts its own terminal modes back) and continues it with "fg".
     static std::string shell() { return "env PS1='$ ' bash --norc --noprofile -i"; }

@@ -446,8 +446,19 @@ int ConsoleBackend::typeAheadHandle() { return released_ || finished_ ? -1 : STD
 
 bool ConsoleBackend::takeTypeAhead() {
     bool interrupted = false;
-    while (std::optional<KeyWord> key = readCursesKey(false)) {
-        if (keyCharacter(*key) == 3)
+    // Until nothing is waiting: a paste mark or a character the PC set lacks gives no key, and
+    // what follows it is read as well (a Ctrl-C after a paste interrupts at once).
+    for (;;) {
+        wtimeout(stdscr, 0);
+        wint_t ch = 0;
+        const int kind = wget_wch(stdscr, &ch);
+        if (kind == ERR) break;
+        if (kind == KEY_CODE_YES)
+            ungetch(static_cast<int>(ch));
+        else
+            unget_wch(static_cast<wchar_t>(ch));
+        const std::optional<KeyWord> key = readCursesKey(false);
+        if (key && keyCharacter(*key) == 3)
             interrupted = true;
         else
             takeKey(key);

@@ -6,7 +6,6 @@
 // standard error. N is the memory requirement in bytes of each process that names none, and of
 // the initially parts (3000 when not given). Status 0 after a normal end; 1 after a run-time
 // error, a damaged or foreign file, or Ctrl-C (which writes the process table first).
-#include "platform/dos/names.h"
 #include "vm/fuse.h"
 #include "vm/machine.h"
 #include "vm/program.h"
@@ -55,7 +54,7 @@ int main(int argc, char** argv) {
     if (arg >= argc) return fail("usage: goexec [=N] program [arguments]");
     std::string name = argv[arg];
 
-    vm::LoadResult loaded = vm::readProgramFile(dos::hostPath(name));
+    vm::LoadResult loaded = vm::readProgramFile(name);
     if (!loaded.error.empty()) return fail(name + ": " + loaded.error);
     vm::Verified verified = vm::verifyProgram(loaded.program);
     if (!verified.error.empty()) return fail(name + ": " + verified.error);

@@ -1,9 +1,10 @@
 // The program file's encoder and decoder (layout in program.h).
 #include "vm/program.h"
 
+#include "platform/dos/files.h"
+
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace vm {
@@ -205,11 +206,19 @@ bool writeProgramFile(const std::string& path, const Program& program) {
     return true;
 }
 
-LoadResult readProgramFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {{}, "cannot be read"};
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return {{}, "cannot be read"};
+LoadResult readProgramFile(std::string_view dosName) {
+    const int handle = dos::openFile(dosName, dos::Access::read);
+    if (handle < 0) return {{}, "cannot be read"};
+    std::string bytes;
+    long got = 0;
+    do {
+        const std::size_t had = bytes.size();
+        bytes.resize(had + 65536);
+        got = dos::readFile(handle, bytes.data() + had, 65536);
+        bytes.resize(had + static_cast<std::size_t>(got < 0 ? 0 : got));
+    } while (got == 65536);
+    dos::closeFile(handle);
+    if (got < 0) return {{}, "cannot be read"};
     return decodeProgram(bytes);
 }
 

@@ -87,8 +87,9 @@ LoadResult decodeProgram(std::string_view bytes);
 // Writes the file and makes it executable; false when it cannot be written.
 bool writeProgramFile(const std::string& path, const Program& program);
 
-// Reads and decodes a file; an unreadable file is "cannot be read".
-LoadResult readProgramFile(const std::string& path);
+// Reads and decodes the file of a DOS name (dos::openFile); a file that cannot be opened or
+// read, or a directory, is "cannot be read".
+LoadResult readProgramFile(std::string_view dosName);
 
 // The source position of a code position: the last line mark at or before it (file -1 and
 // line 0 when there is none).

@@ -1,7 +1,7 @@
 // The run-time library's routines (see runtime.h).
 #include "vm/runtime.h"
 
-#include "platform/dos/names.h"
+#include "platform/dos/files.h"
 
 #include <algorithm>
 #include <chrono>
@@ -167,8 +167,17 @@ std::optional<LibraryError> Runtime::call(LibraryId id, Memory& m, const std::in
                 break;
             }
         if (!slot) return ioError(dosName, "too many assigned files");
-        slot->file = std::fopen(dos::hostPath(dosName).c_str(), mode);
-        if (!slot->file) return ioError(dosName, "unable to open file");
+        // dos::openFile refuses a directory, which DOS cannot open as a file.
+        const dos::Access access = args[3] == 0   ? dos::Access::read
+                                   : args[3] == 1 ? dos::Access::write
+                                                  : dos::Access::readWrite;
+        const int handle = dos::openFile(dosName, access);
+        if (handle < 0) return ioError(dosName, "unable to open file");
+        slot->file = ::fdopen(handle, mode);
+        if (!slot->file) {
+            dos::closeFile(handle);
+            return ioError(dosName, "unable to open file");
+        }
         slot->name = dosName;
         m.store16(args[0], static_cast<std::int32_t>(slot - files_.data()) + 1);
         return std::nullopt;

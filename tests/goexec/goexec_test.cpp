@@ -11,6 +11,7 @@
 #include <fcntl.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -79,6 +80,7 @@ TEST_F(Goexec, ForeignDamagedAndUnsoundFilesAreOneLine) {
     std::string good = vm::encodeProgram(vmtest::assemble(hello));
     scratch::writeAll(dir.path() / "cut.exe", good.substr(0, good.size() - 3));
     write("unsound.exe", "routine main 0 0\nADD\nRET\nprocess main main\n");
+    std::filesystem::create_directory(dir.path() / "dir.exe");
     struct Case {
         std::string line;
         std::string error;
@@ -88,6 +90,7 @@ TEST_F(Goexec, ForeignDamagedAndUnsoundFilesAreOneLine) {
         {"goexec =3000 cut.exe", "goexec: cut.exe: damaged at byte " + std::to_string(good.size() - 4) + "\n"},
         {"goexec =3000 unsound.exe", "goexec: unsound.exe: bad code at position 0: ADD takes more than the stack holds\n"},
         {"goexec =3000 missing.exe", "goexec: missing.exe: cannot be read\n"},
+        {"goexec =3000 dir.exe", "goexec: dir.exe: cannot be read\n"},
         {"goexec =12 text.exe", "goexec: bad memory requirement =12\n"},
         {"goexec", "goexec: usage: goexec [=N] program [arguments]\n"},
     };

@@ -86,6 +86,9 @@ TEST(Library, Files) {
          "", "1 x=  -7\n0 "},
         {"a file that is not there", "GLOBAL n\nSTRING 'no/such/file'\nPUSH 12\nPUSH 0\nCALLX openFile", "",
          "Line 1 of t.hv: I/O error on file no/such/file: unable to open file"},
+        {"a directory", "GLOBAL n\nSTRING '" + dir.string() + "'\nPUSH " + std::to_string(dir.string().size()) +
+             "\nPUSH 0\nCALLX openFile", "",
+         "Line 1 of t.hv: I/O error on file " + dir.string() + ": unable to open file"},
         {"a closed file", "PUSH 3\nCALLX fileGetChar\nDROP", "",
          "Line 1 of t.hv: I/O error on file (null): operation on closed file"},
         {"a file number outside 1 .. 9", "PUSH 10\nCALLX closeFile", "", "Line 1 of t.hv: value out of range"},

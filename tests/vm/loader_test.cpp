@@ -105,6 +105,22 @@ TEST(ProgramFile, WrittenFilesAreExecutableAndUnreadableOnesRefused) {
     EXPECT_EQ(vm::readProgramFile(path.string()).error, "cannot be read");
 }
 
+TEST(ProgramFile, AFileLargerThanOneReadIsReadWhole) {
+    // 200000 bytes of constants, read in several blocks; then a directory of the same name.
+    auto path = std::filesystem::temp_directory_path() / ("vmtest-big-" + std::to_string(::getpid()) + ".exe");
+    vm::Program big = vmtest::assemble(sample);
+    for (int i = 0; i < 200000; ++i) big.constants.push_back(static_cast<char>('a' + i % 26));
+    ASSERT_TRUE(vm::writeProgramFile(path.string(), big));
+    vm::LoadResult back = vm::readProgramFile(path.string());
+    EXPECT_EQ(back.error, "");
+    EXPECT_EQ(back.program.constants, big.constants);
+    EXPECT_EQ(back.program.code, big.code);
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(vm::readProgramFile(path.string()).error, "cannot be read");
+    std::filesystem::remove(path);
+}
+
 TEST(ProgramFile, DamagedAndForeignFilesAreRefusedWithOneLine) {
     std::string good = vm::encodeProgram(vmtest::assemble(sample));
     std::size_t body = vm::launcherLine.size();

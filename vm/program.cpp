@@ -4,7 +4,6 @@
 #include "platform/dos/files.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sys/stat.h>
 
 namespace vm {
@@ -192,18 +191,17 @@ LoadResult decodeProgram(std::string_view bytes) {
 }
 
 bool writeProgramFile(const std::string& path, const Program& program) {
-    std::string bytes = encodeProgram(program);
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) return false;
-    }
+    const std::string bytes = encodeProgram(program);
+    // Never through a link: the program is often a work file in a directory others share.
+    const int handle = dos::createWithoutLinks(path);
+    if (handle < 0) return false;
+    bool written = dos::writeFile(handle, bytes.data(), bytes.size()) ==
+                   static_cast<long>(bytes.size());
     // Executable for whoever may read it: the launcher line then starts it.
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) ::chmod(path.c_str(), (st.st_mode & 07777) | ((st.st_mode & 0444) >> 2));
-    return true;
+    if (written && ::fstat(handle, &st) == 0 && S_ISREG(st.st_mode))
+        written = ::fchmod(handle, (st.st_mode & 07777) | ((st.st_mode & 0444) >> 2)) == 0;
+    return dos::closeFile(handle) && written;
 }
 
 LoadResult readProgramFile(std::string_view dosName) {

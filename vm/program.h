@@ -84,7 +84,9 @@ struct LoadResult {
 // "damaged at byte N".
 LoadResult decodeProgram(std::string_view bytes);
 
-// Writes the file and makes it executable; false when it cannot be written.
+// Writes the file and makes it executable; false when it cannot be written. Never through a
+// link: a new name is created exclusively, only a regular file of this user's is replaced (the
+// rules of dos::createWithoutLinks), so a link planted in a shared directory is refused.
 bool writeProgramFile(const std::string& path, const Program& program);
 
 // Reads and decodes the file of a DOS name (dos::openFile); a file that cannot be opened or

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <filesystem>
 
 namespace {
@@ -103,6 +106,26 @@ TEST(ProgramFile, WrittenFilesAreExecutableAndUnreadableOnesRefused) {
     EXPECT_EQ(vm::readProgramFile(path.string()).error, "");
     std::filesystem::remove(path);
     EXPECT_EQ(vm::readProgramFile(path.string()).error, "cannot be read");
+}
+
+// The program is often a work file in a directory others share: a link found at its name is
+// refused and what it points to stays as it was; an own file of that name is replaced.
+TEST(ProgramFile, ALinkAtTheNameIsRefusedAndAnOwnFileReplaced) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vmtest-link-" + std::to_string(::getpid()));
+    std::filesystem::create_directory(dir);
+    const auto victim = dir / "victim";
+    { std::ofstream(victim) << "keep"; }
+    std::filesystem::create_symlink(victim, dir / "p.exe");
+    std::filesystem::create_symlink(dir / "absent", dir / "q.exe");
+    EXPECT_FALSE(vm::writeProgramFile((dir / "p.exe").string(), vmtest::assemble(sample)));
+    EXPECT_FALSE(vm::writeProgramFile((dir / "q.exe").string(), vmtest::assemble(sample)));
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    EXPECT_FALSE(std::filesystem::exists(dir / "absent"));
+    { std::ofstream(dir / "r.exe") << "old"; }
+    ASSERT_TRUE(vm::writeProgramFile((dir / "r.exe").string(), vmtest::assemble(sample)));
+    EXPECT_EQ(vm::readProgramFile((dir / "r.exe").string()).error, "");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ProgramFile, AFileLargerThanOneReadIsReadWhole) {

@@ -155,6 +155,36 @@ TEST_F(Coder, TheProgramRefusesADamagedCheckedFile) {
     EXPECT_TRUE(fs::exists(dir.path() / "a.exe"));
 }
 
+// The ways the coder program fails outside the checked program: the wrong number of arguments
+// (the usage line, status 2), a program file it cannot write (one line, status 1), and a refusal
+// when a program file of that name is there already (the old file is kept as it was).
+TEST_F(Coder, TheProgramSaysWhyItWritesNothing) {
+    check("var m : module\nend m;\n");
+    const std::string usage = "coder: usage: coder checked-program program\n";
+    EXPECT_EQ(childrun::run({bin + "/coder"}, {.output = dir / "out"}), 2);
+    EXPECT_EQ(scratch::readAll(dir.path() / "out"), usage);
+    EXPECT_EQ(childrun::run({bin + "/coder", dir / "a.chk"}, {.output = dir / "out"}), 2);
+    EXPECT_EQ(scratch::readAll(dir.path() / "out"), usage);
+    EXPECT_EQ(childrun::run({bin + "/coder", dir / "a.chk", dir / "a.exe", dir / "b.exe"},
+                            {.output = dir / "out"}),
+              2);
+    EXPECT_EQ(scratch::readAll(dir.path() / "out"), usage);
+    EXPECT_FALSE(fs::exists(dir.path() / "a.exe"));
+
+    const std::string unwritable = (dir.path() / "missing" / "a.exe").string();
+    EXPECT_EQ(childrun::run({bin + "/coder", dir / "a.chk", unwritable}, {.output = dir / "out"}),
+              1);
+    EXPECT_EQ(scratch::readAll(dir.path() / "out"), "coder: cannot write " + unwritable + "\n");
+    EXPECT_FALSE(fs::exists(unwritable));
+
+    scratch::writeAll(dir.path() / "old.exe", "the program of an earlier build");
+    scratch::writeAll(dir.path() / "bad.chk", "");
+    EXPECT_EQ(childrun::run({bin + "/coder", dir / "bad.chk", dir / "old.exe"},
+                            {.output = dir / "out"}),
+              1);
+    EXPECT_EQ(scratch::readAll(dir.path() / "old.exe"), "the program of an earlier build");
+}
+
 // The first node of a kind, for the damage cases below.
 semantic::Id firstExpr(const semantic::CheckedProgram& p, semantic::ExprKind kind) {
     for (std::size_t i = 0; i < p.exprs.size(); ++i)

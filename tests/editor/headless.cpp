@@ -32,6 +32,14 @@ std::size_t cellOffset(const std::string& row, int cells) {
     return i;
 }
 
+// The bytes of a file; empty when it cannot be read.
+std::string readAll(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 }  // namespace
 
 std::string Screen::text(int row) const {
@@ -69,12 +77,7 @@ void DriveTree::write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
 }
 
-std::string DriveTree::read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string DriveTree::read(const std::string& name) const { return readAll(path(name)); }
 
 bool DriveTree::exists(const std::string& name) const { return fs::exists(path(name)); }
 
@@ -134,18 +137,8 @@ Screen DriveTree::run(const std::string& program, const std::vector<std::string>
 
     Screen screen;
     screen.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    {
-        std::ifstream errors(errorFile, std::ios::binary);
-        std::stringstream text;
-        text << errors.rdbuf();
-        screen.errors = text.str();
-    }
-    {
-        std::ifstream output(outputFile, std::ios::binary);
-        std::stringstream text;
-        text << output.rdbuf();
-        screen.output = text.str();
-    }
+    screen.errors = readAll(errorFile);
+    screen.output = readAll(outputFile);
     std::ifstream in(screenFile, std::ios::binary);
     if (!in) {
         screen.rows.assign(25, "<no screen file>");

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/platform/dos/scratch.h"
 
@@ -814,6 +816,43 @@ TEST_F(IoPkg, FailureLines) {
     EXPECT_FALSE(fs::exists(dir.path() / std::string(63, 'L')));
     EXPECT_EQ(iopkg::IoError("", "delete failed").line(),
               "** I/O error on file (null): delete failed");
+}
+
+// An output to be replaced that cannot be opened fails with its file's I/O line; what was there
+// stays as it was, and no temporary file is left beside it.
+TEST_F(IoPkg, ReplacedOutputRefusals) {
+    fs::create_directory(dir.path() / "adir");
+    scratch::writeAll(dir.path() / "ro.txt", "kept");
+    fs::permissions(dir.path() / "ro.txt", fs::perms::owner_read);
+    const std::string longArgument(64, 'L');
+    const char* argv[] = {"pass", "adir", "nodir\\x", "ro.txt", "", longArgument.c_str()};
+    struct Case {
+        int file;
+        std::string line;
+    };
+    std::vector<Case> cases = {
+        {1, "** I/O error on file adir: unable to open file"},     // a directory
+        {2, "** I/O error on file nodir\\x: unable to open file"},  // no room for a temporary
+        {4, "** I/O error on file (null): unable to open file"},   // an empty argument
+        {5, "** I/O error on file " + std::string(63, 'L') + ": unable to open file"},  // cut
+        {6, "** I/O error on file (null): unable to open file"},   // a missing argument
+        {10, "** I/O error on file (null): unable to open file"},  // not a bound file
+    };
+    if (::geteuid() != 0)  // root may write any file
+        cases.push_back({3, "** I/O error on file ro.txt: unable to open file"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        iopkg::IoPackage fresh;
+        fresh.bindArguments(6, argv);
+        EXPECT_EQ(failure([&] { fresh.openReplacing(c.file); }), c.line);
+        EXPECT_EQ(fresh.temporaries().size(), 0u);
+        EXPECT_TRUE(fs::is_directory(dir.path() / "adir"));
+        EXPECT_TRUE(fs::is_empty(dir.path() / "adir"));
+        EXPECT_EQ(contents("ro.txt"), "kept");
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++entries;
+        EXPECT_EQ(entries, 2u);  // adir and ro.txt: no temporary file, no new file
+    }
 }
 
 // Runs the iopass program with standard input from `input`; standard output and error are
